@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (only those missing), then
+# configures and builds. Sourced by ./run and ./test.
+set -euo pipefail
+
+VELTRAX_PACKAGES=(
+  cmake g++ pkg-config make
+  qt6-base-dev libqt6opengl6-dev
+  librtlsdr-dev librtlsdr0
+  libjpeg62-turbo-dev libgl-dev libglu1-mesa-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth libx11-dev libxtst-dev
+)
+
+veltrax_install_packages() {
+  local missing=()
+  for p in "${VELTRAX_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# veltrax_build DIR [cmake options...]
+veltrax_build() {
+  local dir=$1; shift
+  cmake -S "$VELTRAX_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}

@@ -1,0 +1,24 @@
+#include "app/command_line.h"
+
+namespace veltrax {
+
+std::string ArgumentEcho(std::string_view commandLine) {
+    std::string s(commandLine);
+    const size_t q = s.find('"');
+    if (q != std::string::npos) {
+        // Drop what follows the first quote up to (not including) the next one.
+        const size_t close = s.find('"', q + 1);
+        s.erase(q + 1, close == std::string::npos ? std::string::npos : close - (q + 1));
+    }
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != '"') out += c;
+    auto trimmed = [](unsigned char c) { return c <= ' '; };
+    size_t b = 0, e = out.size();
+    while (b < e && trimmed(static_cast<unsigned char>(out[b]))) ++b;
+    while (e > b && trimmed(static_cast<unsigned char>(out[e - 1]))) --e;
+    return out.substr(b, e - b);
+}
+
+} // namespace veltrax

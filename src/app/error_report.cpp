@@ -1,0 +1,49 @@
+#include "app/error_report.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace veltrax {
+namespace {
+
+struct ReportState {
+    QPointer<QMessageBox> box;
+    int count = 0;
+    int pendingInBox = 0;
+};
+
+ReportState& state() {
+    static ReportState s;
+    return s;
+}
+
+} // namespace
+
+void ReportError(const QString& message) {
+    ReportState& s = state();
+    ++s.count;
+    std::fprintf(stderr, "veltrax: error: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (QApplication::instance() == nullptr) return;
+    if (s.box) {
+        ++s.pendingInBox;
+        s.box->setInformativeText(
+            QStringLiteral("%1 further error(s) since; the last: %2").arg(s.pendingInBox).arg(message));
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("veltrax"), message,
+                                QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("errorReport"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    s.box = box;
+    s.pendingInBox = 0;
+    box->show();
+}
+
+int ErrorReportCount() { return state().count; }
+
+} // namespace veltrax

@@ -1,0 +1,82 @@
+#include "app/program_main.h"
+
+#include "app/error_report.h"
+#include "capture/callback.h"
+#include "capture/rtlsdr_dll.h"
+#include "explorer/tfosis.h"
+#include "mainwindow/tfoinit.h"
+#include "mainwindow/tform1.h"
+#include "veltrax_version.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cfenv>
+
+namespace veltrax {
+namespace {
+
+// The application's icon: the read-out's lime pulse on the window's dark blue.
+QIcon applicationIcon() {
+    QPixmap pm(32, 32);
+    pm.fill(QColor(0, 0, 60));
+    QPainter p(&pm);
+    p.setPen(QPen(QColor(0, 255, 0), 3));
+    p.drawPolyline(QPolygon({{2, 26}, {10, 26}, {12, 6}, {16, 6}, {18, 26}, {30, 26}}));
+    return QIcon(pm);
+}
+
+class VeltraxApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    // The last net for an error raised in an event handler that has none of its own.
+    bool notify(QObject* receiver, QEvent* event) override {
+        bool handled = false;
+        Guarded([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+} // namespace
+
+void MaskFloatingPointExceptions() { fedisableexcept(FE_ALL_EXCEPT); }
+
+Program::Program(ReceiverLibrary& library, CaptureHandOver& handOver, const QStringList& arguments) {
+    Form1 = std::make_unique<TForm1>(library, handOver, arguments);
+    fosis = std::make_unique<Tfosis>();
+    Form1->setExplorer(fosis.get());
+    foInit = std::make_unique<TfoInit>(*Form1, *fosis);
+}
+
+Program::~Program() {
+    foInit.reset();
+    Form1->setExplorer(nullptr);
+    fosis.reset();
+    Form1.reset();
+}
+
+int Program::exec() {
+    Form1->show();
+    return QApplication::exec();
+}
+
+int ProgramMain(int argc, char** argv) {
+    MaskFloatingPointExceptions();
+    VeltraxApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral(VELTRAX_PROGRAM_NAME));
+    QApplication::setWindowIcon(applicationIcon());
+    QApplication::setStyle(makeHintStyle());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Both live for the whole process: a capture thread may still stream into
+    // the buffers while the program ends.
+    static RtlSdrDll library;
+    static CaptureHandOver* handOver = new CaptureHandOver;
+
+    Program program(library, *handOver, QApplication::arguments());
+    return program.exec();
+}
+
+} // namespace veltrax

@@ -1,0 +1,36 @@
+#pragma once
+// The Signals-in-space explorer window. It stands as a window with its live
+// and zoom buttons; the ring, the raster and the strip are drawn into it.
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace veltrax {
+
+class Tfosis : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tfosis(QWidget* parent = nullptr);
+
+    // Caption and top-button layout, once at start-up.
+    void SetAppMode(const QString& name);
+    // Live button handler; acts on the button's new state.
+    void sbliveClick();
+    // Redraws the raster view of the current page.
+    void RenderRaster();
+    // Redraws the amplitude strip (its threshold line follows the main window).
+    void DrawAmplitudeStrip();
+
+    const QString& dataDir() const { return DataDir; }
+    void setDataDir(const QString& dir) { DataDir = dir; }
+
+    QPushButton* sblive = nullptr;
+    QPushButton* sbslow1 = nullptr;
+
+private:
+    QString BaseCaption;
+    QString DataDir;
+};
+
+} // namespace veltrax

@@ -1,0 +1,58 @@
+#include "mainwindow/tfoinit.h"
+
+#include "explorer/tfosis.h"
+#include "mainwindow/tform1.h"
+#include "veltrax_version.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QToolTip>
+
+namespace veltrax {
+namespace {
+
+// The hint delay is a style hint in Qt.
+class HintStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 250;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+QStyle* makeHintStyle() { return new HintStyle(QApplication::style()->name()); }
+
+void InstallHintWindow(QWidget* root) {
+    QFont font(QStringLiteral("OCR A Extended"));
+    font.setPointSize(10);
+    QToolTip::setFont(font);
+    QPalette p = QToolTip::palette();
+    p.setColor(QPalette::ToolTipBase, QColor(0, 255, 255));
+    p.setColor(QPalette::ToolTipText, QColor(0, 0, 0));
+    QToolTip::setPalette(p);
+    if (root == nullptr) return;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (!w->toolTip().isEmpty()) w->setToolTipDuration(3000);
+}
+
+TfoInit::TfoInit(TForm1& form1, Tfosis& explorer) : Form1(form1), fosis(explorer) {
+    setObjectName(QStringLiteral("foInit"));
+    FormCreate();
+}
+
+void TfoInit::FormCreate() {
+    // The settings file is loaded here once it exists; until then the start
+    // frequency is what the read-out shows.
+    Form1.ShowFrequency(Form1.frequency());
+    Form1.tbthrChange();
+    InstallHintWindow(&Form1);
+    // Qt draws the list off-screen already, so it never flickers.
+    fosis.SetAppMode(QStringLiteral(VELTRAX_PROGRAM_NAME));
+}
+
+} // namespace veltrax

@@ -1,0 +1,290 @@
+#include "mainwindow/tform1.h"
+#include "veltrax_version.h"
+
+#include "app/command_line.h"
+#include "app/error_report.h"
+#include "explorer/tfosis.h"
+#include "mainwindow/frequency_readout.h"
+#include "mainwindow/widgets/taled.h"
+#include "mainwindow/widgets/tcolorbutton.h"
+#include "mainwindow/widgets/tstatusbar.h"
+#include "settings/misc.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace veltrax {
+namespace {
+
+// Raised on the capture thread per completed buffer: one write to the eventfd,
+// no allocation, no lock. Wake-ups that pile up before the main thread reads
+// the counter count as one.
+void signalBufferFull(void* context) {
+    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(context));
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+QString programCommandLine(const QStringList& args) {
+    // Linux hands over the arguments one by one; put them back together the way
+    // a desktop launcher writes a command line: the program path quoted, and
+    // every argument with a blank in it.
+    QString line;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (i > 0) line += QLatin1Char(' ');
+        const bool quote = i == 0 || a.isEmpty() || a.contains(QLatin1Char(' ')) ||
+                           a.contains(QLatin1Char('\t'));
+        line += quote ? QLatin1Char('"') + a + QLatin1Char('"') : a;
+    }
+    return line;
+}
+
+} // namespace
+
+TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, QStringList arguments, QWidget* parent)
+    : QWidget(parent), library(lib), handOver(hand), args(std::move(arguments)) {
+    setObjectName(QStringLiteral("Form1"));
+    baseCaption = QStringLiteral(VELTRAX_PROGRAM_NAME " - Veltrax interrogation analyser");
+    setWindowTitle(baseCaption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    CreateControls();
+
+    audiotimer = new QTimer(this);
+    audiotimer->setObjectName(QStringLiteral("audiotimer"));
+    audiotimer->setInterval(5);
+    datacntr = new QTimer(this);
+    datacntr->setObjectName(QStringLiteral("datacntr"));
+    datacntr->setInterval(2000);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+    cs1 = new QTcpServer(this);
+    cs1->setObjectName(QStringLiteral("cs1"));
+
+    wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd >= 0) {
+        wakeNotifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read, this);
+        connect(wakeNotifier, &QSocketNotifier::activated, this, [this] { onBufferFull(); });
+        handOver.setBufferFullSignal(&signalBufferFull,
+                                     reinterpret_cast<void*>(static_cast<intptr_t>(wakeFd)));
+    }
+
+    ConnectHandlers();
+    FormCreate();
+    datacntr->start();
+    Timer1->start();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    // A capture thread still streaming must not signal a closed descriptor.
+    handOver.setBufferFullSignal(nullptr, nullptr);
+    // A read still inside the library may hold the descriptor a moment longer:
+    // it is then left to the end of the process.
+    const bool streaming = CaptureThread && !CaptureThread->finished();
+    CaptureThread.reset();
+    if (wakeFd >= 0 && !streaming) ::close(wakeFd);
+}
+
+void TForm1::ConnectHandlers() {
+    connect(audiotimer, &QTimer::timeout, this, [this] { Guarded([this] { audiotimerTimer(); }); });
+    connect(datacntr, &QTimer::timeout, this, [this] { Guarded([this] { datacntrTimer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
+    connect(ColorButton1, &QPushButton::clicked, this,
+            [this] { Guarded([this] { BitBtn1Click(ColorButton1); }); });
+    connect(butuneragc, &QPushButton::clicked, this,
+            [this] { Guarded([this] { butuneragcClick(butuneragc); }); });
+    connect(burtlagc, &QPushButton::clicked, this,
+            [this] { Guarded([this] { burtlagcClick(burtlagc); }); });
+    connect(bu740, &QPushButton::clicked, this, [this] { Guarded([this] { bu740Click(bu740); }); });
+    // Only a choice made by the user raises the list's change event; selecting an
+    // item from code does not.
+    connect(cbgain, &QComboBox::activated, this,
+            [this] { Guarded([this] { cbgainChange(cbgain); }); });
+    // The track bar raises its change event for every change of its position,
+    // also from code.
+    connect(tbgain, &QSlider::valueChanged, this,
+            [this] { Guarded([this] { tbgainChange(tbgain); }); });
+    connect(tbthr, &QSlider::valueChanged, this, [this] { Guarded([this] { tbthrChange(); }); });
+    connect(sbsisex, &QPushButton::clicked, this, [this] { Guarded([this] { sbsisexClick(); }); });
+}
+
+void TForm1::FormCreate() {
+    const QString rule(40, QLatin1Char('='));
+    addLine(rule);
+    addLine(QStringLiteral(VELTRAX_PROGRAM_NAME " ") + QString::fromStdString(GetVersionString()) +
+            QStringLiteral(" (c) the Veltrax developers"));
+    addLine(rule);
+    addLine(QStringLiteral("Command line: ") +
+            QString::fromStdString(ArgumentEcho(programCommandLine(args).toStdString())));
+    addLine(QString());
+
+    // The notification-area icon: prepared here, shown when the window hides there.
+    trayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    trayIcon->setToolTip(QStringLiteral("VELTRAX"));
+
+    const QString exe = QCoreApplication::applicationFilePath();
+    LogDir = QFileInfo(exe).absolutePath() + QLatin1Char('/');
+}
+
+void TForm1::FormDestroy() {
+    if (trayIcon != nullptr) trayIcon->hide();
+}
+
+void TForm1::addLine(const QString& line) { Memo1->appendPlainText(line); }
+
+void TForm1::ShowFrequency(uint32_t hz) {
+    const ReadoutDigits d = frequencyDigits(hz);
+    for (int i = 0; i < 7; ++i) digitLabels[i]->setText(QString(QLatin1Char(d[i])));
+}
+
+void TForm1::setTuned(TunedFlag flag) {
+    tuned = flag;
+    const QColor c = flag == TunedFlag::Black    ? QColor(0, 0, 0)
+                     : flag == TunedFlag::Orange ? QColor(255, 128, 0)
+                                                 : QColor(128, 128, 128);
+    QPalette p = Panel1->palette();
+    p.setColor(QPalette::Window, c);
+    Panel1->setPalette(p);
+    Panel1->setAutoFillBackground(true);
+    Panel1->update();
+}
+
+void TForm1::repaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void TForm1::SaveSettings() {
+    // The settings file is not written yet: the gain, AGC, threshold and switch
+    // states it will hold are kept in the window for the run only.
+}
+
+// --- Decoder entry and timers -------------------------------------------------
+
+void TForm1::onBufferFull() {
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = ::read(wakeFd, &count, sizeof count);
+    // Wake-ups do not queue: while the decoder is armed another one changes nothing.
+    if (!audiotimer->isActive()) audiotimer->start();
+}
+
+void TForm1::audiotimerTimer() {
+    audiotimer->stop();
+    const int full = handOver.FullBufIndex();
+    if (full < 0) return;
+    ++FrameCount;
+    lastDecodedBuf = full;
+}
+
+void TForm1::datacntrTimer() {
+    for (TALed* led : leds) led->setActive(false);
+    const int32_t transfers = handOver.takeCallbackCount();
+    StatusBar1->setPanelText(0, QString::number(roundHalfEven(transfers / 2.0)) +
+                                    QStringLiteral("/sec "));
+    StatusBar1->setPanelText(1, QString::number(roundHalfEven(OutputCount / 2.0)) +
+                                    QStringLiteral("/sec "));
+    UpdateSignalLeds();
+}
+
+void TForm1::UpdateSignalLeds() {
+    const int r = OutputCount / 2;
+    // ALed1..ALed5, then ALed7 at the top of the bar (ALed6 is the TCP LED).
+    static constexpr std::array<std::pair<int, int>, 6> levels{
+        {{0, 0}, {1, 10}, {2, 20}, {3, 40}, {4, 80}, {6, 120}}};
+    for (const auto& [led, above] : levels)
+        if (r > above) leds[led]->setActive(true);
+    OutputCount = 0;
+}
+
+void TForm1::tbthrChange() {
+    const int pos = tbthr->value();
+    StatusBar1->setPanelText(2, QStringLiteral("THR: %1 [%2]")
+                                    .arg(pos)
+                                    .arg(QString::number(pos, 16).toUpper().rightJustified(2, QLatin1Char('0'))));
+    if (fosis != nullptr && fosis->isVisible()) fosis->DrawAmplitudeStrip();
+}
+
+void TForm1::Timer1Timer() {
+    Timer1->stop();
+}
+
+// --- Window events --------------------------------------------------------------
+
+void TForm1::closeSteps(int pauseMs) {
+    if (CaptureThread) CaptureThread->Terminate();
+    audiotimer->stop();
+    QThread::msleep(pauseMs);
+    if (ListLogActive) ListLogActive = false;
+    SaveSettings();
+}
+
+void TForm1::FormCloseQuery(bool& canClose) {
+    closeSteps(500);
+    canClose = true;
+}
+
+void TForm1::FormClose() {
+    closeSteps(100);
+    // The main window's close ends the program, also while the explorer is open.
+    QCoreApplication::quit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    Guarded([&] { FormCloseQuery(canClose); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    Guarded([this] { FormClose(); });
+    event->accept();
+}
+
+void TForm1::FormCanResize(int, int, bool& resize) { resize = false; }
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    bool resize = true;
+    FormCanResize(width(), height(), resize);
+    if (!resize && size() != QSize(858, 547)) this->resize(858, 547);
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    FormPaint();
+}
+
+void TForm1::FormPaint() {
+    if (fosis != nullptr && fosis->isVisible()) fosis->RenderRaster();
+}
+
+void TForm1::sbsisexClick() {
+    if (fosis == nullptr) return;
+    if (sbsisex->isChecked()) {
+        fosis->sblive->setChecked(true);
+        fosis->sbliveClick();
+        fosis->sbslow1->setChecked(false);
+        fosis->show();
+    } else {
+        fosis->hide();
+    }
+}
+
+} // namespace veltrax

@@ -1,0 +1,197 @@
+#pragma once
+// The main window: receiver control, frequency read-out, switches, the list.
+// All of it runs on the main thread; the capture thread reaches it only through
+// the buffer-full wake-up (an eventfd that a socket notifier reads here).
+
+#include "capture/callback.h"
+#include "capture/rtlsdr_dll.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QSocketNotifier;
+class QSystemTrayIcon;
+class QTcpServer;
+class QTimer;
+
+namespace veltrax {
+
+class TALed;
+class TColorButton;
+class TSCSwitchToggle;
+class TStatusBar;
+class Tfosis;
+
+// Tuning state shown by the colour of Panel1.
+enum class TunedFlag { Grey, Black, Orange };
+
+// One cell of the switch grid: caption, switch and (for the nineteen mode
+// filters) the hidden toggle button the decoder reads.
+struct SwitchCell {
+    QFrame* panel = nullptr;
+    QLabel* caption = nullptr;
+    TSCSwitchToggle* toggle = nullptr;
+    QPushButton* hidden = nullptr; // nullptr for "UVD only", "THR on", "File data"
+};
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // The command line is the program's argv; the hand-over must outlive any
+    // capture thread (the program keeps it for the whole process).
+    TForm1(ReceiverLibrary& library, CaptureHandOver& handOver, QStringList arguments,
+           QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void setExplorer(Tfosis* explorer) { fosis = explorer; }
+
+    // --- Receiver start and stop ---
+    void BitBtn1Click(QObject* sender);
+    void cbsamplerateChange(QObject* sender);
+    void ResetFreqCorrection();
+    void ResetBuffer();
+    void StartCaptureThread();
+
+    // --- Tuning, gain and AGC ---
+    void SetFrequency(uint32_t hz);
+    void cbgainChange(QObject* sender);
+    void tbgainChange(QObject* sender);
+    void butuneragcClick(QObject* sender);
+    void burtlagcClick(QObject* sender);
+    void bu740Click(QObject* sender);
+
+    // --- Read-out, list, settings ---
+    void ShowFrequency(uint32_t hz);
+    void addLine(const QString& line);
+    void SaveSettings();
+
+    // --- Decoder entry and timers ---
+    void audiotimerTimer();
+    void datacntrTimer();
+    void UpdateSignalLeds();
+    void tbthrChange();
+    void Timer1Timer();
+
+    // --- Window events ---
+    void FormCreate();
+    void FormCloseQuery(bool& canClose);
+    void FormClose();
+    void FormDestroy();
+    void FormCanResize(int newWidth, int newHeight, bool& resize);
+    void FormPaint();
+    void sbsisexClick();
+
+    // State other windows and tests read.
+    TunedFlag tunedFlag() const { return tuned; }
+    bool isRunning() const { return Running; }
+    uint32_t frequency() const { return Frequency; }
+    double gainDb() const { return GainDb; }
+    void setGainDb(double db) { GainDb = db; }
+    int sampleRate() const { return SampleRate; }
+    void setSampleRate(int rate) { SampleRate = rate; }
+    int64_t frameCount() const { return FrameCount; }
+    int lastDecodedBuffer() const { return lastDecodedBuf; }
+    // A capture thread was started and its read has not returned yet.
+    bool captureStreaming() const { return CaptureThread && !CaptureThread->finished(); }
+    const QString& logDir() const { return LogDir; }
+    const std::array<int, 29>& tunerGains() const { return TunerGains; }
+    bool tcpTextFeed() const { return TcpTextFeed; }
+    bool uvdFeed() const { return UvdFeed; }
+    void setFeeds(bool tcp, bool uvd) { TcpTextFeed = tcp; UvdFeed = uvd; }
+
+    // Controls (object names equal the member names).
+    QFrame* Panel1 = nullptr;
+    std::array<QLabel*, 7> digitLabels{}; // Label1 .. Label7
+    QLabel* Label24 = nullptr;
+    std::array<QLabel*, 3> unitLabels{};  // Label8 .. Label10
+    QGroupBox* GroupBox3 = nullptr;
+    QPushButton* butuneragc = nullptr;
+    QSlider* tbgain = nullptr;
+    QComboBox* cbgain = nullptr;
+    QFrame* Panel4 = nullptr;
+    QPushButton* burtlagc = nullptr;
+    QSlider* tbthr = nullptr;
+    QLabel* Label11 = nullptr;
+    QPushButton* sblist = nullptr;
+    QPushButton* sblog = nullptr;
+    TColorButton* ColorButton1 = nullptr;
+    QPushButton* sblog1 = nullptr;
+    QPushButton* bu740 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    std::array<TALed*, 7> leds{}; // ALed1 .. ALed7 (index 5 is ALed6)
+    QPushButton* sbsisex = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QFrame* Bevel2 = nullptr;
+    QFrame* Bevel3 = nullptr;
+    std::vector<SwitchCell> switchCells; // in the order of the grid table
+    QFrame* Panel20 = nullptr;           // carries "File data"
+
+    QTimer* audiotimer = nullptr;
+    QTimer* datacntr = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTcpServer* cs1 = nullptr;
+
+    // The cell whose switch has this object name ("scmodea", ..., "sclocaltime").
+    SwitchCell* cell(const char* switchName);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();  // every control at its place, with its looks and start state
+    void ConnectHandlers(); // every control event to its handler
+    void setTuned(TunedFlag flag);
+    void repaintNow();
+    void applyDeviceCaption(const std::string& tuner, const std::string& mfr,
+                            const std::string& device);
+    bool startOpenReceiver(); // START steps 1 to 5; false when START stops there
+    void startConfigure();    // START steps 6 to 18
+    void readGainTable();     // START step 9
+    void selectStoredGain();  // START step 10
+    void stopAndQuit();       // STOP steps 2 to 6
+    void closeSteps(int pauseMs);
+    void onBufferFull();
+
+    ReceiverLibrary& library;
+    CaptureHandOver& handOver;
+    QStringList args;
+    Tfosis* fosis = nullptr;
+    const RtlSdrApi* api = nullptr;
+
+    rtlsdr_dev_t* DeviceHandle = nullptr;
+    std::array<int, 29> TunerGains{};
+    int gainCount = 0; // entries of TunerGains the library filled (bounded to 29)
+    std::unique_ptr<TMyOwnThread> CaptureThread;
+    double GainDb = 24.0;
+    int SampleRate = 2000000;
+    uint32_t Frequency = 1030000000;
+    bool Running = false;
+    bool TcpTextFeed = false;
+    bool UvdFeed = false;
+    bool ListLogActive = false;
+    TunedFlag tuned = TunedFlag::Grey;
+    QString LogDir;
+    QString baseCaption;
+    int64_t FrameCount = 0;
+    int lastDecodedBuf = -1;
+    int32_t OutputCount = 0; // groups output since the last status tick
+    QSystemTrayIcon* trayIcon = nullptr;
+
+    int wakeFd = -1; // eventfd written by the capture thread per completed buffer
+    QSocketNotifier* wakeNotifier = nullptr;
+};
+
+} // namespace veltrax

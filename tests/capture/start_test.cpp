@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -375,6 +377,42 @@ private slots:
         QVERIFY(rig.form->tbgain->isEnabled());
         rig.form->burtlagc->click();
         QCOMPARE(reportLines(*rig.form).last(), QString("RTL AGC set ON"));
+    }
+
+    // STOP: with "exitdialog" it asks first; No changes nothing, Yes stops the read.
+    void stopAsksWithExitDialog_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("answer"); // 0: no box expected
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("no switch") << QStringList{"veltrax"} << 0 << true;
+        QTest::newRow("No") << QStringList{"veltrax", "/EXITDIALOG"} << int(QMessageBox::No) << false;
+        QTest::newRow("Yes") << QStringList{"veltrax", "-exitdialog"} << int(QMessageBox::Yes) << true;
+        QTest::newRow("not the switch") << QStringList{"veltrax", "--exitdialog"} << 0 << true;
+    }
+    void stopAsksWithExitDialog() {
+        QFETCH(QStringList, args);
+        QFETCH(int, answer);
+        QFETCH(bool, stops);
+        fake::Library lib;
+        Rig rig(lib, args);
+        rig.start();
+        QTRY_VERIFY(rig.form->captureStreaming());
+        QString asked;
+        QTimer::singleShot(100, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            asked = box->windowTitle() + "|" + box->text();
+            box->button(static_cast<QMessageBox::StandardButton>(answer))->click();
+        });
+        rig.start(); // the caption reads STOP
+        QCOMPARE(asked, answer != 0 ? QString("veltrax|Are you sure to exit?") : QString());
+        if (stops) {
+            QTRY_VERIFY(!rig.form->captureStreaming());
+        } else {
+            QTest::qWait(50);
+            QVERIFY(rig.form->captureStreaming());
+            QCOMPARE(rig.form->ColorButton1->text(), QString("STOP"));
+        }
     }
 
     // Two buffers completed while the main thread is busy give one decoder run,

@@ -15,7 +15,8 @@ namespace {
 
 constexpr uint32_t Transfer = 8192; // the program's transfer size
 
-// Byte i of a test recording: never 128 in a run of 8, so padding stands out.
+// Byte i of a test recording: period 251, prime to the transfer size, so a
+// dropped, repeated or shifted piece shows.
 unsigned char patternByte(std::size_t i) { return static_cast<unsigned char>((i * 37 + 11) % 251); }
 
 std::vector<unsigned char> pattern(std::size_t n) {

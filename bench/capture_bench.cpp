@@ -38,12 +38,22 @@ void BM_SampleCallback(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * veltrax::AsyncBufLen);
-    // Seconds per iteration, scaled to microseconds.
-    state.counters["us_per_call"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 1e-6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SampleCallback);
+BENCHMARK(BM_SampleCallback)->Unit(benchmark::kNanosecond);
+
+// Prints the figure that matters beside the usual table.
+class CallCostReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const double us = r.GetAdjustedRealTime() / 1000.0; // ns -> us
+            std::printf("SampleCallback of 8,192 bytes: %.3f us per call (limit 1 us); "
+                        "488 calls per second take %.3f%% of one core\n",
+                        us, us * 488.0 / 1e6 * 100.0);
+        }
+    }
+};
 
 } // namespace
 
@@ -53,7 +63,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    CallCostReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

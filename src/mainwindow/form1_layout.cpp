@@ -45,14 +45,14 @@ void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
     w->setPalette(pal);
 }
 
-// A panel of one solid colour, as the VCL panel draws its face.
+// A panel of one solid colour.
 void fillWith(QWidget* w, const QColor& color) {
     setColor(w, QPalette::Window, color);
     w->setAutoFillBackground(true);
 }
 
 // The style draws a slider's ticks in a shade of the window colour, which on
-// dark blue would vanish; the system face keeps them visible, as on Windows.
+// dark blue would vanish; the system face keeps them visible.
 void trackBarLooks(QSlider* s, int tickInterval) {
     s->setTickPosition(QSlider::TicksBelow);
     s->setTickInterval(tickInterval);
@@ -74,7 +74,7 @@ QPushButton* toggleButton(QWidget* parent, const char* name, const char* caption
     return b;
 }
 
-// A VCL bevel: only a frame, drawn beneath the controls and deaf to the mouse.
+// A bevel: only a frame, drawn beneath the controls and deaf to the mouse.
 QFrame* bevel(QWidget* parent, const char* name, QRect where, QFrame::Shape shape,
               QFrame::Shadow shadow) {
     auto* f = place(new QFrame(parent), name, where.x(), where.y(), where.width(), where.height());
@@ -159,7 +159,7 @@ void createThresholdAndButtons(TForm1& f) {
 
     f.Label11 = new QLabel(QStringLiteral("Threshold"), &f);
     f.Label11->setObjectName(QStringLiteral("Label11"));
-    f.Label11->adjustSize(); // the VCL label sizes itself to its text
+    f.Label11->adjustSize(); // the label sizes itself to its text
     f.Label11->move(55, 165);
 
     f.sblist = toggleButton(&f, "sblist", "List", "Enable/disable packet display on list",
@@ -306,7 +306,7 @@ void TForm1::CreateControls() {
     setColor(this, QPalette::WindowText, kCream);
     setFont(pixelFont("Arial", 11));
 
-    // Bevels first: like the VCL's graphic controls they lie beneath the rest.
+    // Bevels first: they lie beneath the rest.
     createBevels(*this);
     createReadout(*this);
     createGainGroup(*this);

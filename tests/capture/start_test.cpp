@@ -61,6 +61,7 @@ private slots:
         fake::reset();
         qunsetenv("VELTRAX_SIM_FAIL");
         qunsetenv("VELTRAX_SIM_IQ");
+        qunsetenv("VELTRAX_SIM_SPEED");
     }
 
     void successThroughTheSimulatedReceiver() {
@@ -114,6 +115,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.frameCount() >= 2, 5000);
         QVERIFY(f.lastDecodedBuffer() >= 0);
         QCOMPARE(ErrorReportCount(), 0);
+    }
+
+    // A stick unplugged while streaming: the read ends without a report and the
+    // program stays usable.
+    void unpluggedStickEndsTheReadQuietly() {
+        qputenv("VELTRAX_SIM_FAIL", "unplug");
+        qputenv("VELTRAX_SIM_SPEED", "20");
+        RtlSdrDll lib(simPath().toStdString());
+        Rig rig(lib);
+        rig.form->setGainDb(49.6);
+        const int errors = ErrorReportCount();
+        rig.start();
+        const qsizetype lines = reportLines(*rig.form).size();
+        QTRY_VERIFY(!rig.form->captureStreaming());
+        QTRY_COMPARE(rig.form->frameCount(), 1); // 300 transfers: one whole buffer
+        QTest::qWait(50);
+        QCOMPARE(rig.form->frameCount(), 1);
+        QCOMPARE(reportLines(*rig.form).size(), lines);
+        QCOMPARE(ErrorReportCount(), errors);
+        rig.form->bu740->click();
+        QCOMPARE(reportLines(*rig.form).last(), QString("Freq set: \"740000000 Hz\""));
+        qunsetenv("VELTRAX_SIM_SPEED");
     }
 
     // START's early stops and their lines.

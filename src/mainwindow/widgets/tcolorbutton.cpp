@@ -41,7 +41,7 @@ void TColorButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool sunken = isDown() || isChecked();
     p.fillRect(rect(), hovered_ && isEnabled() ? hoverColor_ : backColor_);
-    // The 2 px Windows button edge: light above and left, dark below and right.
+    // The 2 px raised button edge: light above and left, dark below and right.
     qDrawWinButton(&p, rect(), palette(), sunken, nullptr);
 
     QRect textRect = rect().adjusted(2, 2, -2, -2);

@@ -1,0 +1,1 @@
+#include "decoder/uvd_reader.h"

@@ -1,0 +1,1 @@
+#include "decoder/altitude_code.h"

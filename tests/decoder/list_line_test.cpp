@@ -1,0 +1,1 @@
+#include "decoder/list_line.h"

@@ -3,6 +3,7 @@
 #include "app/error_report.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
+#include "decoder/altitude_code.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tfoinit.h"
 #include "mainwindow/tform1.h"
@@ -43,8 +44,15 @@ public:
 
 void MaskFloatingPointExceptions() { fedisableexcept(FE_ALL_EXCEPT); }
 
-Program::Program(ReceiverLibrary& library, CaptureHandOver& handOver, const QStringList& arguments) {
-    Form1 = std::make_unique<TForm1>(library, handOver, arguments);
+namespace {
+const AltitudeCodeTable altitudeCodeTable = (MaskFloatingPointExceptions(), BuildAltitudeCodeTable());
+} // namespace
+
+const AltitudeCodeTable& ProgramAltitudeCodeTable() { return altitudeCodeTable; }
+
+Program::Program(ReceiverLibrary& library, CaptureHandOver& handOver,
+                 const AltitudeCodeTable& altitudeTable, const QStringList& arguments) {
+    Form1 = std::make_unique<TForm1>(library, handOver, altitudeTable, arguments);
     fosis = std::make_unique<Tfosis>();
     Form1->setExplorer(fosis.get());
     foInit = std::make_unique<TfoInit>(*Form1, *fosis);
@@ -75,7 +83,7 @@ int ProgramMain(int argc, char** argv) {
     static RtlSdrDll library;
     static CaptureHandOver* handOver = new CaptureHandOver;
 
-    Program program(library, *handOver, QApplication::arguments());
+    Program program(library, *handOver, ProgramAltitudeCodeTable(), QApplication::arguments());
     return program.exec();
 }
 

@@ -2,6 +2,8 @@
 // The program's start order: the windows in creation order over one receiver
 // library and one capture hand-over, both living as long as the process.
 
+#include "decoder/decoder_types.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -17,7 +19,8 @@ class TfoInit;
 class Program {
 public:
     // Needs a QApplication. Creates Form1, then fosis, then foInit.
-    Program(ReceiverLibrary& library, CaptureHandOver& handOver, const QStringList& arguments);
+    Program(ReceiverLibrary& library, CaptureHandOver& handOver,
+            const AltitudeCodeTable& altitudeTable, const QStringList& arguments);
     ~Program();
 
     TForm1& form1() { return *Form1; }
@@ -34,6 +37,10 @@ private:
 // Masks every floating-point exception for the run: a division by zero gives
 // an infinity, an invalid operation a not-a-number.
 void MaskFloatingPointExceptions();
+
+// The Mode C codes of 0 to 60,000 ft, built during static initialisation
+// (after the floating-point exceptions are masked), before any window exists.
+const AltitudeCodeTable& ProgramAltitudeCodeTable();
 
 // The process entry.
 int ProgramMain(int argc, char** argv);

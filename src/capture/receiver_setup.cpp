@@ -240,7 +240,7 @@ void TForm1::cbsamplerateChange(QObject*) {
     api->set_sample_rate(DeviceHandle, static_cast<uint32_t>(SampleRate));
     const uint32_t r = api->get_sample_rate(DeviceHandle);
     addLine(q(r > 0 ? report::sampleRate(r) : report::sampleRateFailed(r)));
-    FrameCount = 0;
+    decoder->resetFrameCount();
 }
 
 void TForm1::ResetFreqCorrection() {

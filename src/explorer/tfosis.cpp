@@ -33,4 +33,6 @@ void Tfosis::RenderRaster() {}
 
 void Tfosis::DrawAmplitudeStrip() {}
 
+void Tfosis::FeedLivePage(const uint16_t*, int) {}
+
 } // namespace veltrax

@@ -2,7 +2,11 @@
 // The Signals-in-space explorer window. It stands as a window with its live
 // and zoom buttons; the ring, the raster and the strip are drawn into it.
 
+#include "explorer/word_ring.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class QPushButton;
 
@@ -21,6 +25,10 @@ public:
     void RenderRaster();
     // Redraws the amplitude strip (its threshold line follows the main window).
     void DrawAmplitudeStrip();
+    // The decoder's page, once per decoded buffer while the explorer is live.
+    void FeedLivePage(const uint16_t* data, int count);
+
+    WordRing& ring() { return *WordRing_; }
 
     const QString& dataDir() const { return DataDir; }
     void setDataDir(const QString& dir) { DataDir = dir; }
@@ -29,6 +37,7 @@ public:
     QPushButton* sbslow1 = nullptr;
 
 private:
+    std::unique_ptr<WordRing> WordRing_ = std::make_unique<WordRing>();
     QString BaseCaption;
     QString DataDir;
 };

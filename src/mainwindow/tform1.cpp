@@ -3,10 +3,12 @@
 
 #include "app/command_line.h"
 #include "app/error_report.h"
+#include "explorer/raw_log.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/frequency_readout.h"
 #include "mainwindow/widgets/taled.h"
 #include "mainwindow/widgets/tcolorbutton.h"
+#include "mainwindow/widgets/tscswitchtoggle.h"
 #include "mainwindow/widgets/tstatusbar.h"
 #include "settings/misc.h"
 
@@ -23,6 +25,8 @@
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTime>
 #include <QThread>
 #include <QTimer>
 
@@ -58,8 +62,27 @@ QString programCommandLine(const QStringList& args) {
 
 } // namespace
 
-TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, QStringList arguments, QWidget* parent)
-    : QWidget(parent), library(lib), handOver(hand), args(std::move(arguments)) {
+// The decoder's lines go into the list and, as single bytes, to the client.
+class ListAndClientSink final : public DecoderSink {
+public:
+    explicit ListAndClientSink(TForm1& form) : form_(form) {}
+    void listLine(std::string_view line) override {
+        form_.addLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    void tcpSend(std::string_view bytes) override {
+        if (form_.ClientSocket != nullptr)
+            form_.ClientSocket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+private:
+    TForm1& form_;
+};
+
+TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTable& altitudeTable,
+               QStringList arguments, QWidget* parent)
+    : QWidget(parent), library(lib), handOver(hand), args(std::move(arguments)),
+      decoder(std::make_unique<InterrogationDecoder>(altitudeTable)),
+      decoderSink(std::make_unique<ListAndClientSink>(*this)) {
     setObjectName(QStringLiteral("Form1"));
     baseCaption = QStringLiteral(VELTRAX_PROGRAM_NAME " - Veltrax interrogation analyser");
     setWindowTitle(baseCaption);
@@ -126,6 +149,22 @@ void TForm1::ConnectHandlers() {
             [this] { Guarded([this] { tbgainChange(tbgain); }); });
     connect(tbthr, &QSlider::valueChanged, this, [this] { Guarded([this] { tbthrChange(); }); });
     connect(sbsisex, &QPushButton::clicked, this, [this] { Guarded([this] { sbsisexClick(); }); });
+    connect(cs1, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* client = cs1->nextPendingConnection()) cs1ClientConnect(client);
+    });
+}
+
+void TForm1::cs1ClientConnect(QTcpSocket* client) {
+    ClientSocket = client;
+    leds[5]->setActive(true);
+    // Any client's close forgets the current one.
+    connect(client, &QTcpSocket::disconnected, this, [this] { cs1ClientDisconnect(); });
+    connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+}
+
+void TForm1::cs1ClientDisconnect() {
+    ClientSocket = nullptr;
+    leds[5]->setActive(false);
 }
 
 void TForm1::FormCreate() {
@@ -185,12 +224,56 @@ void TForm1::onBufferFull() {
     if (!audiotimer->isActive()) audiotimer->start();
 }
 
+DecoderInputs TForm1::decoderInputs() const {
+    DecoderInputs in;
+    in.thr = tbthr->value();
+    for (unsigned b = 0; b < ModeButtonCount; ++b)
+        in.setDown(static_cast<ModeButton>(b), switchCells[static_cast<size_t>(b)].hidden->isChecked());
+    const auto on = [this](const char* name) {
+        const SwitchCell* c = const_cast<TForm1*>(this)->cell(name);
+        return c != nullptr && c->toggle->isOn();
+    };
+    in.list = sblist->isChecked();
+    in.thrOn = on("scthroff");
+    in.uvdOnly = on("scuvdonly");
+    in.fileData = on("sclocaltime");
+    in.decSwitch = DecSwitch;
+    in.tcpTextFeed = TcpTextFeed;
+    in.uvdFeed = UvdFeed;
+    in.clientConnected = ClientSocket != nullptr;
+    return in;
+}
+
 void TForm1::audiotimerTimer() {
     audiotimer->stop();
     const int full = handOver.FullBufIndex();
     if (full < 0) return;
-    ++FrameCount;
+    if (!decoder->startTimeTaken())
+        decoder->InitStartTime(QTime::currentTime().msecsSinceStartOfDay());
+    decoder->takeBuffer(handOver.IqBuffer(full));
     lastDecodedBuf = full;
+    const DecoderInputs in = decoderInputs();
+
+    if (decoder->RawLogFramesLeft > 0) writeRawLogPage();
+    if (in.fileData && fosis != nullptr && decoder->replay(fosis->ring())) {
+        addLine(QString::fromStdString(decoder->takeTestLine(in.thr)));
+        addLine(QString(43, QLatin1Char('=')));
+        addLine(QString(43, QLatin1Char('=')));
+    }
+    if (fosis != nullptr && fosis->isVisible() && fosis->sblive->isChecked())
+        fosis->FeedLivePage(decoder->MagBuf(), PageSamples);
+    if (!in.list) return;
+    decoder->scanPage(in, *decoderSink);
+}
+
+void TForm1::writeRawLogPage() {
+    // A file that cannot be written ends the buffer here; the same number is
+    // tried again with the next one.
+    const QString path = LogDir + QString::number(decoder->RawLogFileNo) + QStringLiteral(".biw");
+    WriteRawLogFile(path.toStdString(), decoder->MagBuf());
+    --decoder->RawLogFramesLeft;
+    ++decoder->RawLogFileNo;
+    if (decoder->RawLogFramesLeft == 0) sblog->setChecked(false);
 }
 
 void TForm1::datacntrTimer() {
@@ -198,6 +281,7 @@ void TForm1::datacntrTimer() {
     const int32_t transfers = handOver.takeCallbackCount();
     StatusBar1->setPanelText(0, QString::number(roundHalfEven(transfers / 2.0)) +
                                     QStringLiteral("/sec "));
+    OutputCount = decoder->takeOutputCount();
     StatusBar1->setPanelText(1, QString::number(roundHalfEven(OutputCount / 2.0)) +
                                     QStringLiteral("/sec "));
     UpdateSignalLeds();

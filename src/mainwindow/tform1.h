@@ -5,6 +5,7 @@
 
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
+#include "decoder/decoder.h"
 
 #include <QWidget>
 
@@ -22,6 +23,7 @@ class QSlider;
 class QSocketNotifier;
 class QSystemTrayIcon;
 class QTcpServer;
+class QTcpSocket;
 class QTimer;
 
 namespace veltrax {
@@ -49,7 +51,8 @@ class TForm1 : public QWidget {
 public:
     // The command line is the program's argv; the hand-over must outlive any
     // capture thread (the program keeps it for the whole process).
-    TForm1(ReceiverLibrary& library, CaptureHandOver& handOver, QStringList arguments,
+    TForm1(ReceiverLibrary& library, CaptureHandOver& handOver,
+           const AltitudeCodeTable& altitudeTable, QStringList arguments,
            QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -99,7 +102,10 @@ public:
     void setGainDb(double db) { GainDb = db; }
     int sampleRate() const { return SampleRate; }
     void setSampleRate(int rate) { SampleRate = rate; }
-    int64_t frameCount() const { return FrameCount; }
+    int64_t frameCount() const { return decoder->frameCount(); }
+    InterrogationDecoder& interrogationDecoder() { return *decoder; }
+    // What the decoder reads of the window for one page.
+    DecoderInputs decoderInputs() const;
     int lastDecodedBuffer() const { return lastDecodedBuf; }
     // A capture thread was started and its read has not returned yet.
     bool captureStreaming() const { return CaptureThread && !CaptureThread->finished(); }
@@ -141,6 +147,7 @@ public:
     QTimer* datacntr = nullptr;
     QTimer* Timer1 = nullptr;
     QTcpServer* cs1 = nullptr;
+    QTcpSocket* ClientSocket = nullptr; // the most recent client, not owned
 
     // The cell whose switch has this object name ("scmodea", ..., "sclocaltime").
     SwitchCell* cell(const char* switchName);
@@ -164,6 +171,9 @@ private:
     void stopAndQuit();       // STOP steps 2 to 6
     void closeSteps(int pauseMs);
     void onBufferFull();
+    void writeRawLogPage();
+    void cs1ClientConnect(QTcpSocket* client);
+    void cs1ClientDisconnect();
 
     ReceiverLibrary& library;
     CaptureHandOver& handOver;
@@ -185,9 +195,11 @@ private:
     TunedFlag tuned = TunedFlag::Grey;
     QString LogDir;
     QString baseCaption;
-    int64_t FrameCount = 0;
+    std::unique_ptr<InterrogationDecoder> decoder;
+    std::unique_ptr<DecoderSink> decoderSink; // the list and the TCP client
     int lastDecodedBuf = -1;
-    int32_t OutputCount = 0; // groups output since the last status tick
+    int32_t OutputCount = 0; // groups output, as the status tick took them
+    bool DecSwitch = false;
     QSystemTrayIcon* trayIcon = nullptr;
 
     int wakeFd = -1; // eventfd written by the capture thread per completed buffer

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     auto handOver = std::make_unique<CaptureHandOver>();
     const QStringList args = {QStringLiteral("/opt/veltrax/veltrax"), QStringLiteral("-tcp"),
                               QStringLiteral("/min")};
-    auto program = std::make_unique<Program>(library, *handOver, args);
+    auto program = std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(), args);
     TForm1& form = program->form1();
 
     QStringList banner = form.Memo1->toPlainText().split('\n');

@@ -36,9 +36,10 @@ QString simPath() { return qEnvironmentVariable("VELTRAX_SIMRTL"); }
 
 struct Rig {
     std::unique_ptr<CaptureHandOver> handOver = std::make_unique<CaptureHandOver>();
+    AltitudeCodeTable table{};
     std::unique_ptr<TForm1> form;
     explicit Rig(ReceiverLibrary& lib, QStringList args = {QStringLiteral("veltrax")}) {
-        form = std::make_unique<TForm1>(lib, *handOver, std::move(args));
+        form = std::make_unique<TForm1>(lib, *handOver, table, std::move(args));
     }
     ~Rig() {
         // End the read before the buffers go.

@@ -57,6 +57,7 @@ class LayoutTest : public QObject {
 private:
     NoLibrary library;
     std::unique_ptr<CaptureHandOver> handOver;
+    AltitudeCodeTable altitudeTable{};
     std::unique_ptr<TForm1> form;
 
     QWidget* control(const QString& name) {
@@ -68,7 +69,7 @@ private:
 private slots:
     void initTestCase() {
         handOver = std::make_unique<CaptureHandOver>();
-        form = std::make_unique<TForm1>(library, *handOver, QStringList{"veltrax"});
+        form = std::make_unique<TForm1>(library, *handOver, altitudeTable, QStringList{"veltrax"});
     }
     void cleanupTestCase() { form.reset(); }
 

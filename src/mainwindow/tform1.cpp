@@ -149,6 +149,13 @@ void TForm1::ConnectHandlers() {
             [this] { Guarded([this] { tbgainChange(tbgain); }); });
     connect(tbthr, &QSlider::valueChanged, this, [this] { Guarded([this] { tbthrChange(); }); });
     connect(sbsisex, &QPushButton::clicked, this, [this] { Guarded([this] { sbsisexClick(); }); });
+    for (SwitchCell& c : switchCells) {
+        TSCSwitchToggle* sw = c.toggle;
+        if (c.hidden != nullptr)
+            connect(sw, &TSCSwitchToggle::changed, this, [this, sw] { Guarded([&] { scmodeaChange(sw); }); });
+        else
+            connect(sw, &TSCSwitchToggle::changed, this, [this, sw] { Guarded([&] { sclocaltimeChange(sw); }); });
+    }
     connect(cs1, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* client = cs1->nextPendingConnection()) cs1ClientConnect(client);
     });
@@ -307,6 +314,32 @@ void TForm1::tbthrChange() {
 
 void TForm1::Timer1Timer() {
     Timer1->stop();
+}
+
+// --- Mode filter switches ---------------------------------------------------------
+// The decoder reads the hidden buttons; each switch keeps its own in step. The
+// switch draws itself lime when on and grey when off.
+
+void TForm1::scmodeaChange(TSCSwitchToggle* sender) {
+    for (SwitchCell& c : switchCells)
+        if (c.toggle == sender && c.hidden != nullptr) {
+            c.hidden->setChecked(sender->isOn());
+            return;
+        }
+}
+
+void TForm1::sclocaltimeChange(TSCSwitchToggle*) {
+    // "File data", "UVD only" and "THR on" only show their state: the decoder
+    // reads it at the start of each page.
+}
+
+void TForm1::sbmodeaClick(QPushButton* button) {
+    if (!button->isChecked()) return;
+    for (SwitchCell& c : switchCells)
+        if (c.hidden == button) {
+            c.toggle->toggle(); // its change sets the button down again
+            return;
+        }
 }
 
 // --- Window events --------------------------------------------------------------

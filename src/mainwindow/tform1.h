@@ -85,6 +85,11 @@ public:
     void tbthrChange();
     void Timer1Timer();
 
+    // --- Mode filter switches ---
+    void scmodeaChange(TSCSwitchToggle* sender);
+    void sclocaltimeChange(TSCSwitchToggle* sender);
+    void sbmodeaClick(QPushButton* button);
+
     // --- Window events ---
     void FormCreate();
     void FormCloseQuery(bool& canClose);

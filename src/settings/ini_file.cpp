@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,6 +135,24 @@ void syncFolder(const std::string& path) {
     ::close(fd);
 }
 
+// The file's bytes, or nothing when it is missing or cannot be read to its end
+// (a folder by that name, no permission, an I/O error).
+std::string readWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return {};
+    std::string all;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) all.clear();
+        if (n <= 0) break;
+        all.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return all;
+}
+
 } // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
@@ -144,8 +160,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 void IniFile::load() {
     lines_.clear();
     crlf_ = false;
-    std::ifstream in(path_, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string all = readWholeFile(path_);
     size_t start = 0;
     bool firstEnd = true;
     while (start < all.size()) {

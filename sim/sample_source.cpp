@@ -1,5 +1,7 @@
 #include "sample_source.h"
 
+#include "scene.h"
+
 #include <array>
 
 namespace veltrax::sim {
@@ -34,31 +36,14 @@ namespace {
 constexpr std::array<unsigned char, 16> NoiseLevels = {
     125, 126, 126, 127, 127, 127, 128, 128, 128, 128, 129, 129, 129, 130, 130, 131};
 
-// Spreads any seed, 0 included, over the whole state (splitmix64).
-std::uint64_t mixSeed(std::uint64_t z) {
-    z += 0x9e3779b97f4a7c15ULL;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    z ^= z >> 31;
-    return z != 0 ? z : 1; // xorshift stays at 0 forever
-}
-
 } // namespace
 
-NoiseSource::NoiseSource(std::uint64_t seed) : state_(mixSeed(seed)) {}
-
-std::uint64_t NoiseSource::next() {
-    // xorshift64* (Vigna); the multiply whitens the low bits used below.
-    state_ ^= state_ >> 12;
-    state_ ^= state_ << 25;
-    state_ ^= state_ >> 27;
-    return state_ * 0x2545f4914f6cdd1dULL;
-}
+NoiseSource::NoiseSource(std::uint64_t seed) : random_(seed) {}
 
 std::size_t NoiseSource::fill(unsigned char* dst, std::size_t len) {
     std::size_t i = 0;
     while (i < len) {
-        std::uint64_t r = next();
+        std::uint64_t r = random_.next();
         for (int k = 0; k < 16 && i < len; ++k, ++i, r >>= 4) dst[i] = NoiseLevels[r & 0xf];
     }
     return len;
@@ -72,7 +57,8 @@ std::size_t CounterSource::fill(unsigned char* dst, std::size_t len) {
 std::unique_ptr<SampleSource> openSource(const StreamConfig& config, bool testMode) {
     if (testMode) return std::make_unique<CounterSource>();
     if (!config.iqPath.empty()) return FileSource::open(config.iqPath, config.loop);
-    return std::make_unique<NoiseSource>(config.seed);
+    if (config.plainNoise) return std::make_unique<NoiseSource>(config.seed);
+    return SceneSource::open(config);
 }
 
 } // namespace veltrax::sim

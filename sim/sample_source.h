@@ -6,6 +6,7 @@
 // in openSource().
 
 #include "sim_config.h"
+#include "xorshift.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,7 @@ public:
     std::size_t fill(unsigned char* dst, std::size_t len) override;
 
 private:
-    std::uint64_t next();
-    std::uint64_t state_;
+    Xorshift64 random_;
 };
 
 // The RTL2832U's test mode: an 8-bit counter in place of samples, running on
@@ -61,7 +61,9 @@ private:
 };
 
 // The source for one read: the counter in test mode, else the recording named
-// by VELTRAX_SIM_IQ, else noise. nullptr when the recording cannot be opened.
+// by VELTRAX_SIM_IQ, else plain noise with VELTRAX_SIM_SCENE=noise, else the
+// traffic scene (scene.h). nullptr when the recording cannot be opened or the
+// scene's truth file cannot be created.
 std::unique_ptr<SampleSource> openSource(const StreamConfig& config, bool testMode);
 
 } // namespace veltrax::sim

@@ -1,5 +1,6 @@
 #include "sim_config.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -48,6 +49,16 @@ StreamConfig StreamConfig::fromEnvironment() {
         if (end != seed && errno == 0) c.seed = v;
     }
     c.unplug = failing("unplug");
+    if (const char* scene = std::getenv("VELTRAX_SIM_SCENE"); scene != nullptr)
+        c.plainNoise = std::string_view(scene) == "noise";
+    if (const char* truth = std::getenv("VELTRAX_SIM_TRUTH"); truth != nullptr) c.truthPath = truth;
+    if (const char* thr = std::getenv("VELTRAX_SIM_THR"); thr != nullptr) {
+        char* end = nullptr;
+        const long v = std::strtol(thr, &end, 10);
+        if (end != thr)
+            c.sceneThreshold = static_cast<int>(
+                std::clamp<long>(v, MinSceneThreshold, MaxSceneThreshold));
+    }
     return c;
 }
 

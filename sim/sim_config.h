@@ -16,13 +16,24 @@ constexpr std::uint64_t DefaultNoiseSeed = 0x5eed'1090'cafe'f00dULL;
 // Transfers delivered before a simulated unplug: one capture buffer of
 // 250 transfers of 8,192 bytes and 50 more.
 constexpr std::uint32_t UnplugAfterTransfers = 300;
+// The program's threshold setting the traffic scene's levels are made for
+// when VELTRAX_SIM_THR is not set, and the range it accepts: from 15 up the
+// receiver noise (at most 4) stays below thr - 10, so the Mode S rule
+// (P2 within thr +- 10) cannot claim a group that has no P2; 200 is the top
+// of the threshold track bar.
+constexpr int DefaultSceneThreshold = 20;
+constexpr int MinSceneThreshold = 15;
+constexpr int MaxSceneThreshold = 200;
 
 struct StreamConfig {
-    std::string iqPath;   // VELTRAX_SIM_IQ; empty: receiver noise
+    std::string iqPath;   // VELTRAX_SIM_IQ; empty: the traffic scene
     bool loop = false;    // VELTRAX_SIM_LOOP=1
     double speed = 1.0;   // VELTRAX_SIM_SPEED, > 0
     std::uint64_t seed = DefaultNoiseSeed; // VELTRAX_SIM_SEED
     bool unplug = false;  // "unplug" in VELTRAX_SIM_FAIL
+    bool plainNoise = false; // VELTRAX_SIM_SCENE=noise: no traffic without a recording
+    std::string truthPath;   // VELTRAX_SIM_TRUTH; empty: no truth file
+    int sceneThreshold = DefaultSceneThreshold; // VELTRAX_SIM_THR, clamped to 15..200
 
     static StreamConfig fromEnvironment();
     double bytesPerSecond() const { return NominalBytesPerSecond * speed; }

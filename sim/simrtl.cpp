@@ -18,16 +18,27 @@
 //   starts its source afresh. It returns 0 after rtlsdr_cancel_async (at the
 //   next transfer boundary; a pacing wait is cut short at once), at the end of
 //   the recording, or after a simulated unplug; -1 at once when the recording
-//   cannot be opened; -2 while another read runs on the same handle.
+//   cannot be opened (or the truth file created); -2 while another read runs on
+//   the same handle.
 //
 // Environment, read at the call that uses it
 //   VELTRAX_SIM_IQ     recording of interleaved unsigned 8-bit I/Q as rtl_sdr
 //                      writes it; the last partial transfer is padded with 128.
-//                      Unset: receiver noise, 128 +- 3.
+//                      Unset: the traffic scene (scene.h), pulse groups of every
+//                      kind over noise of 128 +- 2.
+//   VELTRAX_SIM_SCENE  noise: plain receiver noise, 128 +- 3, instead of the scene.
+//   VELTRAX_SIM_THR    threshold setting the scene's levels are made for,
+//                      15..200 (clamped); default 20.
+//   VELTRAX_SIM_TRUTH  file for one line per group the scene sent:
+//                      "<sample> <kind> level=<n> [p2=<n>] [code=<5 chars>]",
+//                      blanks of the kind as '_', sample 0 = the read's first;
+//                      rewritten at each read, flushed after each transfer. One
+//                      that cannot be created makes the read return -1 at once.
 //   VELTRAX_SIM_LOOP   1: the recording starts over instead of ending; the
 //                      stream runs on from its first byte without padding.
 //   VELTRAX_SIM_SPEED  pacing factor, a positive number; default 1.
-//   VELTRAX_SIM_SEED   noise seed (decimal, or 0x hex); default fixed.
+//   VELTRAX_SIM_SEED   seed of the noise and the scene (decimal, or 0x hex);
+//                      default fixed.
 //   VELTRAX_SIM_FAIL   comma list of calls that fail:
 //     nodevice    rtlsdr_get_device_count returns 0 (so every index is unknown)
 //     strings0    rtlsdr_get_device_usb_strings for index 0 returns -1

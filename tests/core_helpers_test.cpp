@@ -48,6 +48,24 @@ TEST(ArgumentEcho, RemovesTheFirstQuotedPart) {
     for (const Row& r : rows) EXPECT_EQ(ArgumentEcho(r.commandLine), r.echo) << r.commandLine;
 }
 
+TEST(CommandLineSwitches, PrefixAndExactNameWithoutRegardToCase) {
+    const struct {
+        std::vector<std::string> args;
+        bool tcp;
+    } rows[] = {
+        // {argv, "tcp" given}
+        {{"veltrax", "-TCP"}, true},
+        {{"veltrax", "/tcp"}, true},
+        {{"veltrax", "-uvd", "-tCp", "-tcp"}, true},
+        {{"veltrax", "--tcp"}, false},
+        {{"veltrax", "-tcp1"}, false},
+        {{"veltrax", "tcp"}, false},
+        {{"-tcp"}, false}, // the program path is not an argument
+        {{"veltrax", "-"}, false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(SwitchGiven(r.args, "tcp"), r.tcp) << r.args.back();
+}
+
 TEST(NumberForms, SeparatorsAndShortestText) {
     EXPECT_EQ(LocalToDot("22,9", ','), "22.9");
     EXPECT_EQ(DotToLocal("22.9", ','), "22,9");

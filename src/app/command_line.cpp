@@ -21,4 +21,16 @@ std::string ArgumentEcho(std::string_view commandLine) {
     return out.substr(b, e - b);
 }
 
+bool SwitchGiven(const std::vector<std::string>& arguments, std::string_view name) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a.size() != name.size() + 1 || (a[0] != '-' && a[0] != '/')) continue;
+        bool same = true;
+        for (size_t j = 0; j < name.size() && same; ++j) same = lower(a[j + 1]) == lower(name[j]);
+        if (same) return true;
+    }
+    return false;
+}
+
 } // namespace veltrax

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrax {
 
@@ -11,5 +12,10 @@ namespace veltrax {
 // characters trimmed at both ends. A quote without a closing one removes the
 // rest of the line.
 std::string ArgumentEcho(std::string_view commandLine);
+
+// True when an argument after the program path is "-" or "/" followed by
+// exactly name, compared without regard to case: -TCP and /tcp give "tcp";
+// --tcp, -tcp1 and a bare tcp do not.
+bool SwitchGiven(const std::vector<std::string>& arguments, std::string_view name);
 
 } // namespace veltrax

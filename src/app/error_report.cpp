@@ -44,6 +44,18 @@ void ReportError(const QString& message) {
     box->show();
 }
 
+void ReportErrorAndWait(const QString& message) {
+    ReportState& s = state();
+    ++s.count;
+    std::fprintf(stderr, "veltrax: error: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (QApplication::instance() == nullptr) return;
+    if (s.box) s.box->close(); // one box at a time
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("veltrax"), message, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("errorReport"));
+    box.exec();
+}
+
 int ErrorReportCount() { return state().count; }
 
 } // namespace veltrax

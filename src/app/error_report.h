@@ -13,6 +13,10 @@ namespace veltrax {
 // further reports are counted into it) and writes it to standard error.
 void ReportError(const QString& message);
 
+// The same for a report the program ends after: the box waits for the user
+// (its own event loop runs meanwhile), so the message is read before the end.
+void ReportErrorAndWait(const QString& message);
+
 // Reports made since the program started (tests read it).
 int ErrorReportCount();
 

@@ -2,6 +2,7 @@
 // Each receiver step writes one line into the list; a failed call whose result
 // is tested reads "Cannot <what>:<code>".
 
+#include "app/command_line.h"
 #include "app/error_report.h"
 #include "capture/receiver_report.h"
 #include "mainwindow/tform1.h"
@@ -40,22 +41,12 @@ struct DeviceStrings {
 
 std::string text(const char (&buf)[256]) { return std::string(buf, strnlen(buf, sizeof buf)); }
 
-bool exitDialogGiven(const QStringList& args) {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a.size() > 1 && (a[0] == QLatin1Char('-') || a[0] == QLatin1Char('/')) &&
-            a.mid(1).compare(QLatin1String("exitdialog"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void TForm1::BitBtn1Click(QObject*) {
     Memo1->setFocus();
     if (ColorButton1->text() == QLatin1String("STOP")) {
-        if (exitDialogGiven(args) &&
+        if (SwitchGiven(argv, "exitdialog") &&
             QMessageBox::question(this, QStringLiteral(VELTRAX_PROGRAM_NAME),
                                   QStringLiteral("Are you sure to exit?"),
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -263,7 +254,7 @@ void TForm1::stopAndQuit() {
     if (CaptureThread) CaptureThread->Terminate();
     audiotimer->stop();
     QThread::msleep(100);
-    SaveSettings();
+    saveSettingsBeforeTheEnd();
     QCoreApplication::quit();
 }
 

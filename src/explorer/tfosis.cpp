@@ -1,6 +1,8 @@
 #include "explorer/tfosis.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QPushButton>
 
 namespace veltrax {
@@ -25,6 +27,14 @@ void Tfosis::SetAppMode(const QString& name) {
     sblive->setGeometry(sblive->x() + 5, sblive->y(), sblive->width() + 20, sblive->height());
     sbslow1->move(sbslow1->x() - 10, sbslow1->y());
     QCoreApplication::processEvents();
+}
+
+void Tfosis::setViewSettings(const ViewSettings& v) {
+    view.ContrastOverview = std::clamp(v.ContrastOverview, 1, 30);
+    view.SquelchOverview = std::clamp(v.SquelchOverview, 0, 255);
+    view.ContrastZoom = v.ContrastZoom;
+    view.SquelchZoom = v.SquelchZoom;
+    view.stripSpan = std::clamp(v.stripSpan, 5, 8);
 }
 
 void Tfosis::sbliveClick() {}

@@ -30,6 +30,18 @@ public:
 
     WordRing& ring() { return *WordRing_; }
 
+    // The view settings the settings file keeps, each held to its track bar's
+    // range: contrast 1..30, squelch 0..255, strip span 5..8.
+    struct ViewSettings {
+        int ContrastOverview = 10;
+        int SquelchOverview = 15;
+        int ContrastZoom = 4;
+        int SquelchZoom = 12;
+        int stripSpan = 8;
+    };
+    const ViewSettings& viewSettings() const { return view; }
+    void setViewSettings(const ViewSettings& v);
+
     const QString& dataDir() const { return DataDir; }
     void setDataDir(const QString& dir) { DataDir = dir; }
 
@@ -38,6 +50,7 @@ public:
 
 private:
     std::unique_ptr<WordRing> WordRing_ = std::make_unique<WordRing>();
+    ViewSettings view;
     QString BaseCaption;
     QString DataDir;
 };

@@ -46,10 +46,7 @@ TfoInit::TfoInit(TForm1& form1, Tfosis& explorer) : Form1(form1), fosis(explorer
 }
 
 void TfoInit::FormCreate() {
-    // The settings file is loaded here once it exists; until then the start
-    // frequency is what the read-out shows.
-    Form1.ShowFrequency(Form1.frequency());
-    Form1.tbthrChange();
+    Form1.LoadSettings();
     InstallHintWindow(&Form1);
     // Qt draws the list off-screen already, so it never flickers.
     fosis.SetAppMode(QStringLiteral(VELTRAX_PROGRAM_NAME));

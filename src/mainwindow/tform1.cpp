@@ -14,6 +14,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -70,8 +75,11 @@ public:
         form_.addLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
     }
     void tcpSend(std::string_view bytes) override {
-        if (form_.ClientSocket != nullptr)
-            form_.ClientSocket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        // No queue: what a slow client cannot take is dropped.
+        constexpr qint64 MaxPendingBytes = 256 * 1024;
+        QTcpSocket* client = form_.ClientSocket;
+        if (client != nullptr && client->bytesToWrite() < MaxPendingBytes)
+            client->write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
 
 private:
@@ -81,6 +89,11 @@ private:
 TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTable& altitudeTable,
                QStringList arguments, QWidget* parent)
     : QWidget(parent), library(lib), handOver(hand), args(std::move(arguments)),
+      argv([this] {
+          std::vector<std::string> v;
+          for (const QString& a : args) v.push_back(a.toStdString());
+          return v;
+      }()),
       decoder(std::make_unique<InterrogationDecoder>(altitudeTable)),
       decoderSink(std::make_unique<ListAndClientSink>(*this)) {
     setObjectName(QStringLiteral("Form1"));
@@ -149,6 +162,8 @@ void TForm1::ConnectHandlers() {
             [this] { Guarded([this] { tbgainChange(tbgain); }); });
     connect(tbthr, &QSlider::valueChanged, this, [this] { Guarded([this] { tbthrChange(); }); });
     connect(sbsisex, &QPushButton::clicked, this, [this] { Guarded([this] { sbsisexClick(); }); });
+    connect(sblog1, &QPushButton::clicked, this, [this] { Guarded([this] { sblog1Click(); }); });
+    connect(sblog, &QPushButton::clicked, this, [this] { Guarded([this] { sblogClick(); }); });
     for (SwitchCell& c : switchCells) {
         TSCSwitchToggle* sw = c.toggle;
         if (c.hidden != nullptr)
@@ -187,6 +202,12 @@ void TForm1::FormCreate() {
     // The notification-area icon: prepared here, shown when the window hides there.
     trayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
     trayIcon->setToolTip(QStringLiteral("VELTRAX"));
+    // A left or right press on the icon brings the window back.
+    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context ||
+            r == QSystemTrayIcon::DoubleClick)
+            WMTrayNotify();
+    });
 
     const QString exe = QCoreApplication::applicationFilePath();
     LogDir = QFileInfo(exe).absolutePath() + QLatin1Char('/');
@@ -196,7 +217,81 @@ void TForm1::FormDestroy() {
     if (trayIcon != nullptr) trayIcon->hide();
 }
 
-void TForm1::addLine(const QString& line) { Memo1->appendPlainText(line); }
+void TForm1::addLine(const QString& line) {
+    Memo1->appendPlainText(line);
+    memo2Change();
+}
+
+namespace {
+
+// Appends lines to the list log, each ended by CR LF; throws when the file
+// cannot be opened or written.
+void appendToListLog(const QString& path, const QStringList& lines, bool extraLineEnd) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw std::runtime_error("Cannot open file \"" + path.toStdString() + "\". " +
+                                 f.errorString().toStdString());
+    QByteArray bytes;
+    for (const QString& l : lines) bytes += l.toLatin1() + "\r\n";
+    if (extraLineEnd) bytes += "\r\n";
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        throw std::runtime_error("Cannot write file \"" + path.toStdString() + "\". " +
+                                 f.errorString().toStdString());
+}
+
+QStringList listLines(const QPlainTextEdit* memo, int count) {
+    QStringList out;
+    QTextBlock b = memo->document()->begin();
+    for (int i = 0; i < count && b.isValid(); ++i, b = b.next()) out << b.text();
+    return out;
+}
+
+} // namespace
+
+void TForm1::memo2Change() {
+    constexpr int MaxLines = 100;
+    constexpr int Trim = 51;
+    QTextDocument* doc = Memo1->document();
+    if (doc->blockCount() > MaxLines) {
+        if (ListLogActive && sblog1->isChecked()) {
+            try {
+                appendToListLog(ListLogFile, listLines(Memo1, Trim), false);
+            } catch (...) {
+                ListLogActive = false; // reported once; the list goes on without its log
+                throw;
+            }
+        }
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::Start);
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, Trim);
+        c.removeSelectedText();
+    }
+    Memo1->moveCursor(QTextCursor::End);
+    Memo1->ensureCursorVisible();
+}
+
+void TForm1::sblog1Click() {
+    if (sblog1->isChecked()) {
+        ListLogFile = LogDir + QStringLiteral("veltrax-log-") +
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+                      QStringLiteral(".txt");
+        QFile f(ListLogFile);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("Cannot create file \"" + ListLogFile.toStdString() + "\". " +
+                                     f.errorString().toStdString());
+        ListLogActive = true;
+        return;
+    }
+    // Released: the whole list once more, and an empty line after it. A failing
+    // log ends here so that it cannot fail again at every trim or at closing.
+    ListLogActive = false;
+    appendToListLog(ListLogFile, Memo1->toPlainText().split(QLatin1Char('\n')), true);
+}
+
+void TForm1::sblogClick() {
+    decoder->RawLogFramesLeft = 20;
+    decoder->RawLogFileNo = 0;
+}
 
 void TForm1::ShowFrequency(uint32_t hz) {
     const ReadoutDigits d = frequencyDigits(hz);
@@ -216,11 +311,6 @@ void TForm1::setTuned(TunedFlag flag) {
 }
 
 void TForm1::repaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-void TForm1::SaveSettings() {
-    // The settings file is not written yet: the gain, AGC, threshold and switch
-    // states it will hold are kept in the window for the run only.
-}
 
 // --- Decoder entry and timers -------------------------------------------------
 
@@ -314,6 +404,42 @@ void TForm1::tbthrChange() {
 
 void TForm1::Timer1Timer() {
     Timer1->stop();
+    if (SwitchGiven(argv, "tcp")) TcpTextFeed = true;
+    if (SwitchGiven(argv, "uvd")) UvdFeed = true;
+    if (SwitchGiven(argv, "file")) Panel20->show();
+    if (SwitchGiven(argv, "dec")) DecSwitch = true;
+    if (SwitchGiven(argv, "run")) BitBtn1Click(Timer1);
+    QThread::msleep(1000);
+    if (SwitchGiven(argv, "min")) hideToTray(false);
+}
+
+void TForm1::hideToTray(bool withExplorer) {
+    // Without a notification area a hidden window could not come back: it is
+    // then left minimised the usual way.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!isMinimized()) showMinimized();
+        return;
+    }
+    hide();
+    if (withExplorer && fosis != nullptr) fosis->hide();
+    trayIcon->show();
+}
+
+void TForm1::WMTrayNotify() {
+    show();
+    if (sbsisex->isChecked() && fosis != nullptr) fosis->show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    trayIcon->hide();
+    raise();
+    activateWindow();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Minimising sends both windows to the notification area instead.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+        QSystemTrayIcon::isSystemTrayAvailable())
+        QTimer::singleShot(0, this, [this] { hideToTray(true); });
 }
 
 // --- Mode filter switches ---------------------------------------------------------
@@ -348,8 +474,25 @@ void TForm1::closeSteps(int pauseMs) {
     if (CaptureThread) CaptureThread->Terminate();
     audiotimer->stop();
     QThread::msleep(pauseMs);
-    if (ListLogActive) ListLogActive = false;
-    SaveSettings();
+    if (ListLogActive) {
+        ListLogActive = false;
+        // A list log that fails now must not keep the window from closing.
+        Guarded([this] {
+            appendToListLog(ListLogFile, Memo1->toPlainText().split(QLatin1Char('\n')), true);
+        });
+    }
+    saveSettingsBeforeTheEnd();
+}
+
+void TForm1::saveSettingsBeforeTheEnd() {
+    // A settings file that cannot be written must not keep the user from
+    // quitting: the failure is reported once and the program ends all the same.
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        if (!saveFailureReported) ReportErrorAndWait(QString::fromUtf8(e.what()));
+        saveFailureReported = true;
+    }
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {

@@ -76,7 +76,16 @@ public:
     // --- Read-out, list, settings ---
     void ShowFrequency(uint32_t hz);
     void addLine(const QString& line);
+    // List upkeep after every change: at most 100 lines; the oldest 51 go to
+    // the list log when it is on.
+    void memo2Change();
+    void sblog1Click();
+    void sblogClick();
+    bool listLogActive() const { return ListLogActive; }
+    const QString& listLogPath() const { return ListLogFile; }
+    void LoadSettings();
     void SaveSettings();
+    QString settingsPath() const;
 
     // --- Decoder entry and timers ---
     void audiotimerTimer();
@@ -84,6 +93,9 @@ public:
     void UpdateSignalLeds();
     void tbthrChange();
     void Timer1Timer();
+    // The notification-area icon: hide there, come back from it.
+    void hideToTray(bool withExplorer);
+    void WMTrayNotify();
 
     // --- Mode filter switches ---
     void scmodeaChange(TSCSwitchToggle* sender);
@@ -161,6 +173,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();  // every control at its place, with its looks and start state
@@ -175,6 +188,7 @@ private:
     void selectStoredGain();  // START step 10
     void stopAndQuit();       // STOP steps 2 to 6
     void closeSteps(int pauseMs);
+    void saveSettingsBeforeTheEnd();
     void onBufferFull();
     void writeRawLogPage();
     void cs1ClientConnect(QTcpSocket* client);
@@ -183,6 +197,7 @@ private:
     ReceiverLibrary& library;
     CaptureHandOver& handOver;
     QStringList args;
+    std::vector<std::string> argv; // the same, for the switch tests
     Tfosis* fosis = nullptr;
     const RtlSdrApi* api = nullptr;
 
@@ -197,6 +212,7 @@ private:
     bool TcpTextFeed = false;
     bool UvdFeed = false;
     bool ListLogActive = false;
+    QString ListLogFile;
     TunedFlag tuned = TunedFlag::Grey;
     QString LogDir;
     QString baseCaption;
@@ -205,6 +221,7 @@ private:
     int lastDecodedBuf = -1;
     int32_t OutputCount = 0; // groups output, as the status tick took them
     bool DecSwitch = false;
+    bool saveFailureReported = false;
     QSystemTrayIcon* trayIcon = nullptr;
 
     int wakeFd = -1; // eventfd written by the capture thread per completed buffer

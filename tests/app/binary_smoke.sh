@@ -14,15 +14,23 @@ VELTRAX_RTLSDR_LIB=$sim "$dir/veltrax" 2>"$dir/stderr" &
 pid=$!
 
 win=$("$xdrive" wait-title "veltrax - " 15000 "$pid")
-sleep 0.5
-"$xdrive" click "$win" 333 153   # the middle of START (295, 130, 76 x 46)
-for _ in $(seq 100); do
+opened=" - Rafael R820T - Veltrax - Simulated RTL2832U"
+title=
+# A click that comes before the window takes input is lost: click again until
+# the caption shows the receiver, never a second time once it does.
+for attempt in 1 2 3 4 5; do
+  sleep 1
   title=$("$xdrive" title "$win")
-  case "$title" in *" - Rafael R820T - Veltrax - Simulated RTL2832U") break ;; esac
-  sleep 0.1
+  case "$title" in *"$opened") break ;; esac
+  "$xdrive" click "$win" 333 153   # the middle of START (295, 130, 76 x 46)
+  for _ in $(seq 50); do
+    title=$("$xdrive" title "$win")
+    case "$title" in *"$opened") break 2 ;; esac
+    sleep 0.1
+  done
 done
 echo "caption: $title"
-case "$title" in *" - Rafael R820T - Veltrax - Simulated RTL2832U") ;; *) echo "START did not open the receiver"; exit 1 ;; esac
+case "$title" in *"$opened") ;; *) echo "START did not open the receiver"; exit 1 ;; esac
 sleep 1.5                        # three buffers of 0.512 s
 
 "$xdrive" close "$win"

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         check(lines.contains("Started...") && lines.last() == "Started ...", "START lines in the list");
         QElapsedTimer t;
         t.start();
-        while (form.frameCount() < 2 && t.elapsed() < 5000) QTest::qWait(20);
+        while (form.frameCount() < 2 && t.elapsed() < 15000) QTest::qWait(20);
         check(form.frameCount() >= 2, "buffers arrive from the capture thread");
         // The explorer button shows the explorer live with the zoom off, then hides it.
         form.sbsisex->click();

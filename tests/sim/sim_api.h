@@ -81,9 +81,9 @@ public:
 #undef SIM_FN
 };
 
-inline constexpr const char* SimEnvironment[] = {"VELTRAX_SIM_IQ", "VELTRAX_SIM_LOOP",
-                                                 "VELTRAX_SIM_SPEED", "VELTRAX_SIM_SEED",
-                                                 "VELTRAX_SIM_FAIL"};
+inline constexpr const char* SimEnvironment[] = {
+    "VELTRAX_SIM_IQ",    "VELTRAX_SIM_LOOP",  "VELTRAX_SIM_SPEED", "VELTRAX_SIM_SEED",
+    "VELTRAX_SIM_FAIL",  "VELTRAX_SIM_SCENE", "VELTRAX_SIM_TRUTH", "VELTRAX_SIM_THR"};
 
 class SimTest : public ::testing::Test {
 protected:

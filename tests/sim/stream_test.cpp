@@ -1,4 +1,4 @@
-// Streaming: recordings, loop, noise, buffer sizes, cancel, read_sync.
+// Streaming: recordings, loop, plain noise, buffer sizes, cancel, read_sync.
 // Reads run at VELTRAX_SIM_SPEED=100000 (400 MB/s of pacing), so every test
 // takes milliseconds; the pacing rate itself is for the benchmarks.
 
@@ -115,6 +115,7 @@ TEST_F(SimStream, BufferLengthFollowsLibrtlsdrRules) {
 }
 
 TEST_F(SimStream, NoiseStaysNearZeroAndFollowsTheSeed) {
+    set("VELTRAX_SIM_SCENE", "noise"); // no traffic over it
     const auto noise = [this](const char* seed) {
         if (seed != nullptr)
             set("VELTRAX_SIM_SEED", seed);

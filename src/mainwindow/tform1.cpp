@@ -76,7 +76,7 @@ public:
     }
     void tcpSend(std::string_view bytes) override {
         // No queue: what a slow client cannot take is dropped.
-        constexpr qint64 MaxPendingBytes = 256 * 1024;
+        constexpr qint64 MaxPendingBytes = 64 * 1024;
         QTcpSocket* client = form_.ClientSocket;
         if (client != nullptr && client->bytesToWrite() < MaxPendingBytes)
             client->write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -182,6 +182,11 @@ void TForm1::cs1ClientConnect(QTcpSocket* client) {
     // Any client's close forgets the current one.
     connect(client, &QTcpSocket::disconnected, this, [this] { cs1ClientDisconnect(); });
     connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    // A send error closes that connection only; what a client sends is not read.
+    connect(client, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError) {
+        client->abort();
+    });
+    connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
 }
 
 void TForm1::cs1ClientDisconnect() {
@@ -266,7 +271,11 @@ void TForm1::memo2Change() {
         c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, Trim);
         c.removeSelectedText();
     }
-    Memo1->moveCursor(QTextCursor::End);
+    // Show the last line from its beginning.
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::StartOfBlock);
+    Memo1->setTextCursor(end);
     Memo1->ensureCursorVisible();
 }
 

@@ -2,6 +2,7 @@
 // scene gives list lines of every kind, and a real recording is decoded too.
 // The lines are read back from the list log, as a user would keep them.
 
+#include "app/error_report.h"
 #include "app/program_main.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
@@ -90,6 +91,34 @@ private slots:
         // Read replies carry their code on a second line.
         QVERIFY(lines.filter(QRegularExpression("^K[1-4]  {25}UVD \\{[0-9A-F]{3}\\} => A:")).size() > 0);
         QVERIFY(lines.filter(QRegularExpression(" \\*\\*\\*\\*$")).size() > 0);
+    }
+
+    // "Raw Log" writes the next 20 decoded pages as 0.biw .. 19.biw and then
+    // releases itself; a file that cannot be written is reported and tried
+    // again with the next page.
+    void rawLogRecordsTwentyPagesAndRetriesAFailedFile() {
+        qputenv("VELTRAX_SIM_SPEED", "8");
+        const QDir dir(QCoreApplication::applicationDirPath());
+        for (int n = 0; n < 20; ++n) QFile::remove(dir.filePath(QString::number(n) + ".biw"));
+        QVERIFY(dir.mkpath("0.biw")); // a folder where the first file should go
+        Run run;
+        TForm1& f = run.form();
+        const int errors = ErrorReportCount();
+        f.sblog->click();
+        QVERIFY(f.sblog->isChecked());
+        QTest::mouseClick(f.ColorButton1, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ErrorReportCount() >= errors + 2, 20000);
+        QCOMPARE(f.interrogationDecoder().RawLogFileNo, 0);
+        QVERIFY(f.sblog->isChecked());
+        QVERIFY(QDir(dir.filePath("0.biw")).removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.sblog->isChecked(), 30000);
+        for (int n = 0; n < 20; ++n) {
+            QFile page(dir.filePath(QString::number(n) + ".biw"));
+            QVERIFY2(page.exists(), qPrintable(page.fileName()));
+            QCOMPARE(page.size(), qint64(2048000));
+            page.remove();
+        }
+        QVERIFY(!QFile::exists(dir.filePath("20.biw")));
     }
 
     void recordingIsDecoded() {

@@ -6,6 +6,7 @@
 #include "explorer/raw_log.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/frequency_readout.h"
+#include "mainwindow/status_display.h"
 #include "mainwindow/widgets/taled.h"
 #include "mainwindow/widgets/tcolorbutton.h"
 #include "mainwindow/widgets/tscswitchtoggle.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QTextBlock>
@@ -125,6 +127,8 @@ TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTa
     }
 
     ConnectHandlers();
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     FormCreate();
     datacntr->start();
     Timer1->start();
@@ -303,8 +307,48 @@ void TForm1::sblogClick() {
 }
 
 void TForm1::ShowFrequency(uint32_t hz) {
-    const ReadoutDigits d = frequencyDigits(hz);
-    for (int i = 0; i < 7; ++i) digitLabels[i]->setText(QString(QLatin1Char(d[i])));
+    keypad.digits = frequencyDigits(hz);
+    showReadout();
+}
+
+void TForm1::showReadout() {
+    const QColor colour = keypad.white ? QColor(255, 255, 255) : QColor(0, 255, 0);
+    for (int i = 0; i < 7; ++i) {
+        digitLabels[i]->setText(QString(QLatin1Char(keypad.digits[static_cast<size_t>(i)])));
+        QPalette p = digitLabels[i]->palette();
+        p.setColor(QPalette::WindowText, colour);
+        digitLabels[i]->setPalette(p);
+    }
+}
+
+bool TForm1::FormKeyPress(char key) {
+    const KeypadAction a = veltrax::FormKeyPress(keypad, key, Running, Frequency);
+    if (!a.consumed) return false;
+    showReadout();
+    if (a.tune) {
+        Frequency = *a.tune;
+        SetFrequency(Frequency);
+    }
+    if (a.focusToList) Memo1->setFocus();
+    return true;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The window sees every key typed in it before the focused control does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        char key = 0;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) key = 13;
+        else if (k->key() == Qt::Key_Escape) key = 27;
+        else if (k->text().size() == 1 && k->text()[0].unicode() < 128)
+            key = static_cast<char>(k->text()[0].unicode());
+        if (key != 0) {
+            bool consumed = false;
+            Guarded([&] { consumed = FormKeyPress(key); });
+            if (consumed) return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::setTuned(TunedFlag flag) {
@@ -384,30 +428,23 @@ void TForm1::writeRawLogPage() {
 
 void TForm1::datacntrTimer() {
     for (TALed* led : leds) led->setActive(false);
-    const int32_t transfers = handOver.takeCallbackCount();
-    StatusBar1->setPanelText(0, QString::number(roundHalfEven(transfers / 2.0)) +
-                                    QStringLiteral("/sec "));
+    StatusBar1->setPanelText(0, QString::fromStdString(RatePanelText(handOver.takeCallbackCount())));
     OutputCount = decoder->takeOutputCount();
-    StatusBar1->setPanelText(1, QString::number(roundHalfEven(OutputCount / 2.0)) +
-                                    QStringLiteral("/sec "));
+    StatusBar1->setPanelText(1, QString::fromStdString(RatePanelText(OutputCount)));
     UpdateSignalLeds();
 }
 
 void TForm1::UpdateSignalLeds() {
-    const int r = OutputCount / 2;
     // ALed1..ALed5, then ALed7 at the top of the bar (ALed6 is the TCP LED).
-    static constexpr std::array<std::pair<int, int>, 6> levels{
-        {{0, 0}, {1, 10}, {2, 20}, {3, 40}, {4, 80}, {6, 120}}};
-    for (const auto& [led, above] : levels)
-        if (r > above) leds[led]->setActive(true);
+    constexpr int bar[6] = {0, 1, 2, 3, 4, 6};
+    const std::array<bool, 6> lit = SignalLeds(OutputCount);
+    for (size_t i = 0; i < lit.size(); ++i)
+        if (lit[i]) leds[static_cast<size_t>(bar[i])]->setActive(true);
     OutputCount = 0;
 }
 
 void TForm1::tbthrChange() {
-    const int pos = tbthr->value();
-    StatusBar1->setPanelText(2, QStringLiteral("THR: %1 [%2]")
-                                    .arg(pos)
-                                    .arg(QString::number(pos, 16).toUpper().rightJustified(2, QLatin1Char('0'))));
+    StatusBar1->setPanelText(2, QString::fromStdString(ThresholdPanelText(tbthr->value())));
     if (fosis != nullptr && fosis->isVisible()) fosis->DrawAmplitudeStrip();
 }
 

@@ -6,6 +6,7 @@
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "decoder/decoder.h"
+#include "mainwindow/keypad.h"
 
 #include <QWidget>
 
@@ -75,6 +76,8 @@ public:
 
     // --- Read-out, list, settings ---
     void ShowFrequency(uint32_t hz);
+    // The keypad entry; true when the key was consumed.
+    bool FormKeyPress(char key);
     void addLine(const QString& line);
     // List upkeep after every change: at most 100 lines; the oldest 51 go to
     // the list log when it is on.
@@ -174,6 +177,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();  // every control at its place, with its looks and start state
@@ -190,6 +194,7 @@ private:
     void closeSteps(int pauseMs);
     void saveSettingsBeforeTheEnd();
     void onBufferFull();
+    void showReadout();
     void writeRawLogPage();
     void cs1ClientConnect(QTcpSocket* client);
     void cs1ClientDisconnect();
@@ -214,6 +219,7 @@ private:
     bool ListLogActive = false;
     QString ListLogFile;
     TunedFlag tuned = TunedFlag::Grey;
+    KeypadState keypad;
     QString LogDir;
     QString baseCaption;
     std::unique_ptr<InterrogationDecoder> decoder;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     MaskFloatingPointExceptions();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QFile::remove(QCoreApplication::applicationDirPath() + "/veltrax.ini"); // start from defaults
     RtlSdrDll library(qEnvironmentVariable("VELTRAX_SIMRTL").toStdString());
     auto handOver = std::make_unique<CaptureHandOver>();
     const QStringList args = {QStringLiteral("/opt/veltrax/veltrax"), QStringLiteral("-tcp"),

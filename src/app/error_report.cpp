@@ -20,14 +20,19 @@ ReportState& state() {
     return s;
 }
 
+// Counts the report and writes it to standard error; true when a box can show it.
+bool logReport(const QString& message) {
+    ++state().count;
+    std::fprintf(stderr, "veltrax: error: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return QApplication::instance() != nullptr;
+}
+
 } // namespace
 
 void ReportError(const QString& message) {
+    if (!logReport(message)) return;
     ReportState& s = state();
-    ++s.count;
-    std::fprintf(stderr, "veltrax: error: %s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
-    if (QApplication::instance() == nullptr) return;
     if (s.box) {
         ++s.pendingInBox;
         s.box->setInformativeText(
@@ -45,11 +50,8 @@ void ReportError(const QString& message) {
 }
 
 void ReportErrorAndWait(const QString& message) {
+    if (!logReport(message)) return;
     ReportState& s = state();
-    ++s.count;
-    std::fprintf(stderr, "veltrax: error: %s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
-    if (QApplication::instance() == nullptr) return;
     if (s.box) s.box->close(); // one box at a time
     QMessageBox box(QMessageBox::Critical, QStringLiteral("veltrax"), message, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("errorReport"));

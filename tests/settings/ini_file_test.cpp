@@ -2,6 +2,7 @@
 // ends, and the whole-file save with its failure cases.
 
 #include "settings/ini_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +28,13 @@ namespace fs = std::filesystem;
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/veltrax-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
+        dir_ = folder_.path();
         path_ = dir_ + "/veltrax.ini";
     }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::permissions(dir_, fs::perms::owner_all); }
 
-    void writeFile(const std::string& text) const {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
-    std::string readFile() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void writeFile(const std::string& text) const { test_support::writeTextFile(path_, text); }
+    std::string readFile() const { return test_support::readTextFile(path_); }
     IniFile loaded(const std::string& text) const {
         writeFile(text);
         IniFile f(path_);
@@ -67,6 +56,7 @@ protected:
         return "";
     }
 
+    test_support::TempFolder folder_{"veltrax-ini"};
     std::string dir_;
     std::string path_;
 };

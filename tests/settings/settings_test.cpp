@@ -2,6 +2,7 @@
 // key and the order of a file written from scratch.
 
 #include "settings/settings.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,12 @@ constexpr const char* ProgramFolder = "/opt/veltrax/";
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/veltrax-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = std::string(templ) + "/";
+        dir_ = folder_.path() + "/";
         path_ = settingsFilePath(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    void writeFile(const std::string& text) const {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
-    std::string readFile() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void writeFile(const std::string& text) const { test_support::writeTextFile(path_, text); }
+    std::string readFile() const { return test_support::readTextFile(path_); }
     SettingsValues readText(const std::string& text, char separator = '.') const {
         writeFile(text);
         IniFile f(path_);
@@ -43,6 +34,7 @@ protected:
         return readSettings(f, ProgramFolder, separator);
     }
 
+    test_support::TempFolder folder_{"veltrax-settings"};
     std::string dir_;
     std::string path_;
 };

@@ -171,7 +171,7 @@ void TForm1::startConfigure() {
 
     if (TcpTextFeed || UvdFeed) {
         if (!cs1->isListening() && !cs1->listen(QHostAddress::Any, FeedPort))
-            throw std::runtime_error("Could not bind socket on port " + std::to_string(FeedPort) +
+            throw std::runtime_error("Socket error on call listen, port " + std::to_string(FeedPort) +
                                      ": " + cs1->errorString().toStdString());
     }
 

@@ -454,7 +454,8 @@ void TForm1::Timer1Timer() {
     if (SwitchGiven(argv, "uvd")) UvdFeed = true;
     if (SwitchGiven(argv, "file")) Panel20->show();
     if (SwitchGiven(argv, "dec")) DecSwitch = true;
-    if (SwitchGiven(argv, "run")) BitBtn1Click(Timer1);
+    // A receiver started by hand already is left running.
+    if (SwitchGiven(argv, "run") && !Running) BitBtn1Click(Timer1);
     QThread::msleep(1000);
     if (SwitchGiven(argv, "min")) hideToTray(false);
 }

@@ -1,0 +1,83 @@
+#pragma once
+// The explorer's ring bookkeeping: which ring page is shown, where it starts in
+// the 20-page span, whether the ring holds pages worth showing, and the state
+// of the twenty page buttons. The ring pages themselves are a WordRing.
+//
+//   ring page p = 0..19, each 512 ms; button k jumps to page k ("0" .. "9.5" s)
+//
+// Main thread only (window events and the decoder's per-buffer event); nothing
+// blocks. Every call that makes a page current also marks it on the buttons
+// (bold and enabled); the window then takes status panel 0's text from
+// SelectPage(CurrentPage, zoom), which repeats the marks harmlessly.
+
+#include "explorer/word_ring.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace veltrax {
+
+constexpr int PageMs = 512;
+constexpr int ZoomPositions = 29; // 0..28, 16 ms each, 64 ms on the screen
+
+struct PageButtons {
+    std::array<bool, RingPages> enabled{}; // all disabled at start
+    int bold = -1;                         // the current page's button, -1 for none
+};
+
+class PageRing {
+  public:
+    explicit PageRing(WordRing& ring) : ring_(ring) {}
+
+    int CurrentPage = -1; // -1: none selected or filled yet
+    int PageOffsetMs = 0; // CurrentPage x 512 while a page is current
+    bool DataValid = false;
+    PageButtons buttons;
+
+    WordRing& ring() { return ring_; }
+    // The current page's samples, nullptr while CurrentPage is -1.
+    const uint16_t* currentPageData() const;
+    // The raster view draws only when this holds.
+    bool drawable() const { return DataValid && CurrentPage >= 0; }
+
+    // Live feed of one page (Count samples, at most one page): the next ring
+    // page takes it, and it becomes current. Does nothing while not live.
+    // True when it stored a page (the raster is then drawn).
+    bool FeedLivePage(const uint16_t* data, int count, bool live);
+
+    // Going live: no page yet, every page button disabled.
+    void goLive();
+    // Going offline: PageOffsetMs 9,728; unless page 19 is already current,
+    // the ring is put into time order (newest page in 19), the buttons follow
+    // the mirror rule (button k takes the state of button 19 - k, button 19 is
+    // enabled) and page 19 becomes current. True in that case: the caller shows
+    // SelectPage's text and renders. False when page 19 was current already.
+    bool goOffline();
+
+    // Marks page n (0..19) on the buttons: bold, enabled, the others keep
+    // their state. In the overview, the text for the status panel 0
+    // ("PAGE offset: 9728 ms"); none in the zoom view. CurrentPage is not
+    // touched.
+    std::optional<std::string> SelectPage(int n, bool zoom);
+
+    // A page button: that page becomes current (the caller releases live and
+    // puts the zoom position to 0).
+    void pageButton(int k);
+
+    // PgUp / PgDn. zoomPosition (0..28) is changed as the key says; true when
+    // the page changed (the caller shows SelectPage's text and renders). At
+    // the ends (PgUp at 0 of page 0, PgDn at 28 of page 19) nothing changes.
+    bool pageUp(bool zoom, int& zoomPosition);
+    bool pageDown(bool zoom, int& zoomPosition);
+
+  private:
+    void setCurrent(int n);
+
+    WordRing& ring_;
+};
+
+// The page buttons' captions: the page's start in seconds at 0.5 s a page.
+std::string pageButtonCaption(int k);
+
+} // namespace veltrax

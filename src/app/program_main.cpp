@@ -7,6 +7,8 @@
 #include "explorer/tfosis.h"
 #include "mainwindow/tfoinit.h"
 #include "mainwindow/tform1.h"
+
+#include <QPushButton>
 #include "veltrax_version.h"
 
 #include <QApplication>
@@ -54,6 +56,8 @@ Program::Program(ReceiverLibrary& library, CaptureHandOver& handOver,
                  const AltitudeCodeTable& altitudeTable, const QStringList& arguments) {
     Form1 = std::make_unique<TForm1>(library, handOver, altitudeTable, arguments);
     fosis = std::make_unique<Tfosis>();
+    // Closing the explorer only hides it and releases "DADID >>".
+    fosis->onClosed = [f = Form1.get()] { f->sbsisex->setChecked(false); };
     Form1->setExplorer(fosis.get());
     foInit = std::make_unique<TfoInit>(*Form1, *fosis);
 }

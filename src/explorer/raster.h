@@ -67,16 +67,20 @@ uint32_t CellValue(const uint16_t* page, const OverviewBuf& overview, const Rast
 // raster's GL coordinates (origin lower left): none when it lies outside the
 // 64 ms on the screen. y is the top edge of the 2-pixel row a click at that
 // time was made in, x the left edge of its sample's 2-pixel column (half a
-// sample rounds to even: the default rounding mode).
+// pixel rounds to the even one, whatever the floating-point environment says).
 struct ScreenPoint {
     int x, y;
+    bool operator==(const ScreenPoint&) const = default;
 };
 inline std::optional<ScreenPoint> TimeToScreen(double timeMs, int pos) {
     const double d = timeMs - 16.0 * pos;
     if (d < 0 || d > 64) return std::nullopt;
     const int row = static_cast<int>(d / 0.25);
-    const int x = static_cast<int>(std::nearbyint(2 * (d - row * 0.25) / 0.0005));
-    return ScreenPoint{x, RasterHeightPx - 2 * row};
+    const double px = 2 * (d - row * 0.25) / 0.0005;
+    double x = std::floor(px);
+    const double rest = px - x;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(x, 2) != 0)) x += 1;
+    return ScreenPoint{static_cast<int>(x), RasterHeightPx - 2 * row};
 }
 
 } // namespace veltrax

@@ -1,48 +1,349 @@
 #include "explorer/tfosis.h"
 
-#include <QCoreApplication>
+#include "app/error_report.h"
+#include "explorer/raster_surface.h"
+#include "mainwindow/widgets/tstatusbar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
 
 #include <algorithm>
-#include <QPushButton>
 
 namespace veltrax {
 
+namespace {
+
+constexpr int HeightWithStrip = 672;
+constexpr int HeightWithoutStrip = 572;
+constexpr int ClientWidth = 1165;
+constexpr int StatusBarHeight = 23;
+constexpr int StripTop = 2 + RasterHeightPx + 1; // 515: under Panel1, 3 px below its height
+constexpr int StripHeight = 100;
+constexpr int MessagePanel = 7;
+constexpr int LivePosition = 14; // the middle of the page in the zoom view
+
+void writeNumber(QLabel* l, int value) {
+    l->setText(QString::number(value));
+    l->adjustSize();
+}
+
+} // namespace
+
 Tfosis::Tfosis(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fosis"));
-    sblive = new QPushButton(QStringLiteral("LIVE"), this);
-    sblive->setObjectName(QStringLiteral("sblive"));
-    sblive->setCheckable(true);
-    sblive->setGeometry(1010, 4, 66, 22);
-    sbslow1 = new QPushButton(QStringLiteral("ZOOM"), this);
-    sbslow1->setObjectName(QStringLiteral("sbslow1"));
-    sbslow1->setCheckable(true);
-    sbslow1->setGeometry(1125, 4, 66, 22);
-    connect(sblive, &QPushButton::clicked, this, [this] { sbliveClick(); });
-    resize(1200, 700);
+    // System menu and minimise box; no maximise box: the height is fixed.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    createControls();
+    connectHandlers();
+    // Key preview: the window sees every key before its focused control.
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+Tfosis::~Tfosis() = default;
+
+void Tfosis::connectHandlers() {
+    connect(sblive, &QPushButton::clicked, this, [this] { Guarded([this] { sbliveClick(); }); });
+    connect(sbslow1, &QPushButton::clicked, this, [this] { Guarded([this] { sbslow1Click(); }); });
+    // A bar runs its change handler for every change of its position, from the
+    // user or from code; setting the position it already has runs nothing.
+    connect(TrackBar1, &QSlider::valueChanged, this,
+            [this] { Guarded([this] { TrackBar1Change(); }); });
+    connect(TrackBar2, &QSlider::valueChanged, this,
+            [this] { Guarded([this] { TrackBar2Change(); }); });
+    connect(TrackBar3, &QSlider::valueChanged, this,
+            [this] { Guarded([this] { TrackBar3Change(); }); });
+    connect(TrackBar4, &QSlider::valueChanged, this, [this](int span) { view.stripSpan = span; });
+    for (QPushButton* b : pageButtons)
+        connect(b, &QPushButton::clicked, this, [this, b] { Guarded([this, b] { bu0Click(b); }); });
+}
+
+// The OpenGL check is made when Panel1 is created (createControls); the
+// surface sets up its projection when it is first shown.
+void Tfosis::FormCreate() {
+    // As if the bars had changed: the form's 10 and 15 become the overview pair.
+    TrackBar2Change();
+    TrackBar3Change();
+    resize(ClientWidth, HeightWithStrip);
+    setStripShown(true);
 }
 
 void Tfosis::SetAppMode(const QString& name) {
     BaseCaption = name + QStringLiteral(" - Signals-in-space explorer");
-    setWindowTitle(BaseCaption + QStringLiteral(" - ") + DataDir);
+    updateCaption();
     sblive->setGeometry(sblive->x() + 5, sblive->y(), sblive->width() + 20, sblive->height());
     sbslow1->move(sbslow1->x() - 10, sbslow1->y());
+    sblive->setIconSize(QSize(sblive->width() - 8, sblive->height() - 8));
     QCoreApplication::processEvents();
 }
 
-void Tfosis::setViewSettings(const ViewSettings& v) {
-    view.ContrastOverview = std::clamp(v.ContrastOverview, 1, 30);
-    view.SquelchOverview = std::clamp(v.SquelchOverview, 0, 255);
-    view.ContrastZoom = v.ContrastZoom;
-    view.SquelchZoom = v.SquelchZoom;
-    view.stripSpan = std::clamp(v.stripSpan, 5, 8);
+void Tfosis::setDataDir(const QString& dir) {
+    DataDir = dir;
+    updateCaption();
 }
 
-void Tfosis::sbliveClick() {}
+void Tfosis::updateCaption() {
+    setWindowTitle(BaseCaption + QStringLiteral(" - ") + DataDir);
+}
 
-void Tfosis::RenderRaster() {}
+void Tfosis::setViewSettings(const ViewSettings& v) {
+    view.ContrastOverview = v.ContrastOverview;
+    view.SquelchOverview = v.SquelchOverview;
+    TrackBar4->setValue(v.stripSpan);
+    view.ContrastZoom = v.ContrastZoom;
+    view.SquelchZoom = v.SquelchZoom;
+    TrackBar2->setValue(view.ContrastOverview);
+    TrackBar3->setValue(view.SquelchOverview);
+}
 
-void Tfosis::DrawAmplitudeStrip() {}
+bool Tfosis::zoomed() const {
+    return sbslow1->isChecked();
+}
 
-void Tfosis::FeedLivePage(const uint16_t*, int) {}
+void Tfosis::showMessage(const QString& text) {
+    StatusBar1->setPanelText(MessagePanel, text);
+}
+
+void Tfosis::applyPageButtons() {
+    for (int k = 0; k < RingPages; ++k) {
+        QPushButton* b = pageButtons[size_t(k)];
+        b->setEnabled(ring_.buttons.enabled[size_t(k)]);
+        // A new font repaints the button: only when its weight changes.
+        const bool bold = k == ring_.buttons.bold;
+        if (b->font().bold() == bold) continue;
+        QFont f = b->font();
+        f.setBold(bold);
+        b->setFont(f);
+    }
+}
+
+void Tfosis::SelectPage(int n) {
+    const std::optional<std::string> offset = ring_.SelectPage(n, zoomed());
+    applyPageButtons();
+    if (offset) StatusBar1->setPanelText(0, QString::fromStdString(*offset));
+}
+
+void Tfosis::FeedLivePage(const uint16_t* data, int count) {
+    if (!ring_.FeedLivePage(data, count, sblive->isChecked())) return;
+    SelectPage(ring_.CurrentPage);
+    RenderRaster();
+}
+
+void Tfosis::sbliveClick() {
+    if (sblive->isChecked()) {
+        TrackBar1->setValue(LivePosition);
+        showMessage(zoomed() ? QStringLiteral("LIVE! (ZOOM)") : QStringLiteral("LIVE!"));
+        ring_.goLive();
+        applyPageButtons();
+        return;
+    }
+    showMessage(zoomed() ? QStringLiteral("OFFLINE (ZOOM)") : QStringLiteral("OFFLINE"));
+    // False when page 19 was the newest already: the ring is in time order.
+    if (!ring_.goOffline()) return;
+    applyPageButtons();
+    SelectPage(RingPages - 1);
+    RenderRaster();
+}
+
+void Tfosis::bu0Click(QPushButton* sender) {
+    const auto it = std::find(pageButtons.begin(), pageButtons.end(), sender);
+    if (it == pageButtons.end()) return;
+    const int k = int(it - pageButtons.begin());
+    // Only the state: the ring stays in ring order and the message stays.
+    sblive->setChecked(false);
+    TrackBar1->setFocus();
+    ring_.pageButton(k);
+    TrackBar1->setValue(0);
+    SelectPage(k);
+    RenderRaster();
+}
+
+void Tfosis::RenderRaster() {
+    if (surface_ == nullptr || !ring_.DataValid || ring_.CurrentPage == -1) return;
+    const uint16_t* page = ring_.currentPageData();
+    if (page == nullptr) return;
+    RasterView v;
+    v.zoom = zoomed();
+    v.position = v.zoom ? TrackBar1->value() : 0;
+    v.contrast = TrackBar2->value();
+    v.squelch = TrackBar3->value();
+    ComputeRaster(page, v, *overview_, *picture_);
+
+    RasterOverlay overlay;
+    overlay.grid = !v.zoom;
+    if (v.zoom && WhtTimeMs > 0) overlay.whiteCross = TimeToScreen(WhtTimeMs, v.position);
+    if (v.zoom && RedTimeMs > 0) overlay.redCross = TimeToScreen(RedTimeMs, v.position);
+    surface_->showPicture(*picture_, overlay);
+}
+
+// The strip's black ground, made anew only when the strip's size has changed:
+// setting a picture repaints the whole strip.
+void Tfosis::DrawAmplitudeStrip() {
+    const QSize size = ytimage->size();
+    if (size.isEmpty() || ytimage->pixmap().size() == size) return;
+    QPixmap strip(size);
+    strip.fill(Qt::black);
+    ytimage->setPixmap(strip);
+}
+
+void Tfosis::TrackBar1Change() {
+    RenderRaster();
+}
+
+void Tfosis::TrackBar2Change() {
+    (zoomed() ? view.ContrastZoom : view.ContrastOverview) = TrackBar2->value();
+    writeNumber(Label3, TrackBar2->value());
+    RenderRaster();
+}
+
+void Tfosis::TrackBar3Change() {
+    (zoomed() ? view.SquelchZoom : view.SquelchOverview) = TrackBar3->value();
+    writeNumber(Label4, TrackBar3->value());
+    RenderRaster();
+    // The strip shows the squelch as a line.
+    if (ytpanel->height() > 0) DrawAmplitudeStrip();
+}
+
+void Tfosis::sbslow1Click() {
+    const bool live = sblive->isChecked();
+    const bool zoom = zoomed();
+    showMessage(live ? (zoom ? QStringLiteral("LIVE! (ZOOM)") : QStringLiteral("LIVE!"))
+                     : (zoom ? QStringLiteral("OFFLINE (ZOOM)") : QStringLiteral("OFFLINE")));
+    // A bar that moves stores its value back into the same pair and renders.
+    TrackBar2->setValue(zoom ? view.ContrastZoom : view.ContrastOverview);
+    TrackBar3->setValue(zoom ? view.SquelchZoom : view.SquelchOverview);
+    // The new view is drawn also when neither bar moved.
+    RenderRaster();
+}
+
+void Tfosis::writeBarLabels() {
+    writeNumber(Label3, TrackBar2->value());
+    writeNumber(Label4, TrackBar3->value());
+}
+
+void Tfosis::setStripShown(bool shown) {
+    const int stripHeight = shown ? StripHeight : 0;
+    setFixedHeight(shown ? HeightWithStrip : HeightWithoutStrip);
+    ytpanel->setGeometry(0, StripTop, RasterWidthPx, stripHeight);
+    ytimage->setGeometry(0, 0, RasterWidthPx, stripHeight);
+    Label8->setVisible(shown);
+}
+
+bool Tfosis::pageKey(int key) {
+    const bool zoom = zoomed();
+    int position = TrackBar1->value();
+    const bool pageChanged =
+        key == Qt::Key_PageUp ? ring_.pageUp(zoom, position) : ring_.pageDown(zoom, position);
+    // In the zoom view the position always moves and its bar renders.
+    TrackBar1->setValue(position);
+    if (pageChanged) {
+        SelectPage(ring_.CurrentPage);
+        if (!zoom) RenderRaster();
+    }
+    return zoom;
+}
+
+bool Tfosis::FormKeyDown(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // In the overview the focused control gets the key as well.
+        if (!pageKey(key)) return false;
+        break;
+    case Qt::Key_Left:
+        TrackBar2->setValue(TrackBar2->value() - 1);
+        break;
+    case Qt::Key_Right:
+        TrackBar2->setValue(TrackBar2->value() + 1);
+        break;
+    case Qt::Key_Up:
+        TrackBar3->setValue(TrackBar3->value() - 1);
+        break;
+    case Qt::Key_Down:
+        TrackBar3->setValue(TrackBar3->value() + 1);
+        break;
+    case Qt::Key_F2:
+        setStripShown(true);
+        break;
+    case Qt::Key_F3:
+        setStripShown(false);
+        break;
+    case Qt::Key_0:
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_5:
+    case Qt::Key_6:
+    case Qt::Key_7:
+        return false;
+    default:
+        break;
+    }
+    writeBarLabels();
+    return true;
+}
+
+bool Tfosis::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || forwardingKey_) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target == nullptr || target->window() != this) return false;
+    bool consumed = true;
+    Guarded([&] { consumed = FormKeyDown(static_cast<QKeyEvent*>(event)->key()); });
+    if (!consumed) {
+        // The control gets the key once: on its way up to the window the key
+        // must not come back here.
+        forwardingKey_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        forwardingKey_ = false;
+    }
+    event->accept();
+    return true;
+}
+
+void Tfosis::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    TrackBar1->setFocus();
+}
+
+// Every paint of the window renders. Pending events are not run from here:
+// Qt allows no paint inside a paint.
+void Tfosis::paintEvent(QPaintEvent*) {
+    Guarded([this] { RenderRaster(); });
+}
+
+void Tfosis::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+// One pixel to the right and back, so that the window and its raster surface
+// are composed anew when the window comes to the front.
+void Tfosis::FormActivate() {
+    if (activating_) return;
+    activating_ = true;
+    const QPoint at = pos();
+    move(at + QPoint(1, 0));
+    QCoreApplication::processEvents();
+    move(at);
+    activating_ = false;
+}
+
+void Tfosis::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+}
+
+// Closing only hides the window; the ring and the view stay.
+void Tfosis::closeEvent(QCloseEvent* event) {
+    if (onClosed) onClosed();
+    event->accept();
+}
 
 } // namespace veltrax

@@ -77,15 +77,28 @@ public:
         form_.addLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
     }
     void tcpSend(std::string_view bytes) override {
-        // No queue: what a slow client cannot take is dropped.
+        // No queue: what a slow client cannot take is dropped. Qt passes its
+        // buffer to the system only once the event loop runs again, so at the
+        // bound it is pushed on first (once, until Qt has sent some of it): a
+        // busy page must not cost a reading client its lines, nor a client
+        // that does not read a system call per line.
         constexpr qint64 MaxPendingBytes = 64 * 1024;
         QTcpSocket* client = form_.ClientSocket;
-        if (client != nullptr && client->bytesToWrite() < MaxPendingBytes)
-            client->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        if (client == nullptr) return;
+        if (client->bytesToWrite() >= MaxPendingBytes && client != stalled_) {
+            client->flush();
+            client = form_.ClientSocket; // a send error has closed it
+            if (client == nullptr) return;
+            if (client->bytesToWrite() >= MaxPendingBytes) stalled_ = client;
+        }
+        if (client->bytesToWrite() >= MaxPendingBytes) return;
+        stalled_ = nullptr;
+        client->write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
 
 private:
     TForm1& form_;
+    const QTcpSocket* stalled_ = nullptr; // compared, never used
 };
 
 TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTable& altitudeTable,
@@ -136,6 +149,10 @@ TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTa
 
 TForm1::~TForm1() {
     FormDestroy();
+    // The server closes its client connections as it goes, and their end
+    // switches ALed6 off: that must happen while the LED still exists.
+    delete cs1;
+    cs1 = nullptr;
     // A capture thread still streaming must not signal a closed descriptor.
     handOver.setBufferFullSignal(nullptr, nullptr);
     // A read still inside the library may hold the descriptor a moment longer:
@@ -427,7 +444,9 @@ void TForm1::writeRawLogPage() {
 }
 
 void TForm1::datacntrTimer() {
-    for (TALed* led : leds) led->setActive(false);
+    // The bar's six LEDs; ALed6 shows the TCP client and is not the tick's.
+    for (size_t i = 0; i < leds.size(); ++i)
+        if (i != 5) leds[i]->setActive(false);
     StatusBar1->setPanelText(0, QString::fromStdString(RatePanelText(handOver.takeCallbackCount())));
     OutputCount = decoder->takeOutputCount();
     StatusBar1->setPanelText(1, QString::fromStdString(RatePanelText(OutputCount)));

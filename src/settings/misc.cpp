@@ -69,6 +69,15 @@ double textToDouble(std::string_view text, char separator) {
 
 long roundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
 
+std::string PadZeros(std::string_view s, int width) {
+    const auto length = static_cast<int>(s.size());
+    std::string out(length < width ? static_cast<size_t>(width - length) : 0, '0');
+    out += s;
+    return out;
+}
+
+std::string DotString(int n) { return std::string(n > 0 ? static_cast<size_t>(n) : 0, '.'); }
+
 std::string GetVersionString() {
     return "V " + std::to_string(VELTRAX_VERSION_MAJOR) + "." +
            std::to_string(VELTRAX_VERSION_MINOR) + "." + std::to_string(VELTRAX_VERSION_PATCH) +

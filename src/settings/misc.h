@@ -26,6 +26,13 @@ double textToDouble(std::string_view text, char separator = systemDecimalSeparat
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 long roundHalfEven(double value);
 
+// S preceded by "0"s up to Width characters; a longer S stays whole, never cut
+// (PadZeros("123", 5) -> "00123", PadZeros("123456", 5) -> "123456").
+std::string PadZeros(std::string_view s, int width);
+
+// N full stops; empty for N of 0 or less.
+std::string DotString(int n);
+
 // "V major.minor.release.build" of the version the program was built with.
 std::string GetVersionString();
 

@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
               "DADID >> shows the explorer live");
         form.sbsisex->click();
         check(!program->explorer().isVisible(), "DADID >> again hides it");
+        form.sbsisex->click();
+        program->explorer().close();
+        check(!program->explorer().isVisible() && !form.sbsisex->isChecked(),
+              "closing the explorer hides it and releases DADID >>");
         form.close();
     });
     QTimer::singleShot(20000, &app, [] {

@@ -1,0 +1,173 @@
+// Speed of one explorer frame through the real window and its OpenGL surface,
+// on a dense page (samples 1..256, squelch 0: all 127,500 cells drawn):
+//   zoom view: picture, texture upload, draw, composition   limit 15 ms
+//   overview:  the same plus the sums of the whole page       limit 15 ms
+// A frame is complete when the window has composed it and swapped it onto the
+// display. Each squelch step changes the picture, so every frame is drawn
+// anew. The window's pixel is checked against the colour rules before timing.
+// Needs a display with OpenGL: run under xvfb-run.
+
+#include "explorer/raster.h"
+#include "explorer/tfosis.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOpenGLWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace veltrax;
+
+namespace {
+
+constexpr int Contrast = 10;
+constexpr int ZoomPosition = 14;
+
+struct Explorer {
+    Tfosis* window = nullptr;
+    QOpenGLWidget* surface = nullptr;
+    QSlider* squelch = nullptr;
+    std::vector<uint16_t> page;
+};
+Explorer explorer;
+
+// Samples 1..256 in a fixed pseudo-random order.
+std::vector<uint16_t> densePage() {
+    std::vector<uint16_t> page(PageSamples);
+    uint32_t x = 12345;
+    for (uint16_t& s : page) {
+        x = x * 1664525u + 1013904223u;
+        s = uint16_t(1 + (x >> 24));
+    }
+    return page;
+}
+
+// The frame as the event loop makes it: the surface paints, the window
+// composes it, and the composed frame is swapped onto the display.
+bool finishFrame() {
+    bool swapped = false;
+    const QMetaObject::Connection c = QObject::connect(
+        explorer.surface, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
+    explorer.surface->update();
+    QElapsedTimer waited;
+    waited.start();
+    while (!swapped && waited.elapsed() < 2000)
+        QApplication::processEvents();
+    QObject::disconnect(c);
+    return swapped;
+}
+
+// The colour window pixel (X, Y) must show in the view now on the bars.
+QColor expectedPixel(bool zoom, int x, int y) {
+    const int screenRow = y / 2 + 1;
+    const int column = x / 2;
+    uint32_t v = 0;
+    if (zoom) {
+        v = explorer.page[size_t((64 * ZoomPosition + screenRow) * 500 + column)];
+    } else {
+        for (int n = 0; n < 8; ++n)
+            v += explorer.page[size_t((8 * screenRow + n) * 500 + column)];
+    }
+    const Rgb c = int(v) > explorer.squelch->value() ? CellColour(v, Contrast) : RasterBackground;
+    return QColor(c.r, c.g, c.b);
+}
+
+bool pixelIsRight(bool zoom) {
+    const QImage f = explorer.surface->grabFramebuffer();
+    for (QPoint p : {QPoint(246, 154), QPoint(999, 509), QPoint(3, 0)}) {
+        if (f.pixelColor(p) != expectedPixel(zoom, p.x(), p.y())) {
+            std::fprintf(stderr, "pixel %d, %d is not the page's colour\n", p.x(), p.y());
+            return false;
+        }
+    }
+    return true;
+}
+
+void frames(benchmark::State& state, bool zoom) {
+    QPushButton* zoomButton = explorer.window->findChild<QPushButton*>(QStringLiteral("sbslow1"));
+    if (zoomButton->isChecked() != zoom) zoomButton->click();
+    explorer.window->findChild<QSlider*>(QStringLiteral("TrackBar2"))->setValue(Contrast);
+    explorer.window->findChild<QSlider*>(QStringLiteral("TrackBar1"))->setValue(ZoomPosition);
+    explorer.squelch->setValue(0);
+    if (!finishFrame() || !pixelIsRight(zoom)) {
+        state.SkipWithError("wrong picture");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        // 0 and 1 alternate: the cells of value 1 come and go.
+        explorer.squelch->setValue(step++ & 1);
+        if (!finishFrame()) {
+            state.SkipWithError("no frame came");
+            break;
+        }
+    }
+}
+
+void BM_ZoomFrame(benchmark::State& state) {
+    frames(state, true);
+}
+void BM_OverviewFrame(benchmark::State& state) {
+    frames(state, false);
+}
+
+BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OverviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class LimitReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            std::printf("%s: %.3f ms per frame (limit 15 ms)\n", r.benchmark_name().c_str(),
+                        r.GetAdjustedRealTime());
+    }
+};
+
+bool openExplorer() {
+    explorer.window->SetAppMode(QStringLiteral("veltrax"));
+    explorer.window->show();
+    QElapsedTimer waited;
+    waited.start();
+    // Only an exposed window paints.
+    auto ready = [] {
+        QWindow* w = explorer.window->windowHandle();
+        return w != nullptr && w->isExposed() && !explorer.surface->grabFramebuffer().isNull();
+    };
+    while (!ready()) {
+        if (waited.elapsed() > 5000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    explorer.window->findChild<QPushButton*>(QStringLiteral("sblive"))->click();
+    explorer.window->FeedLivePage(explorer.page.data(), PageSamples);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Paint at once when asked: the platform's default waits 5 ms first.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    QApplication app(argc, argv);
+    Tfosis window;
+    explorer.window = &window;
+    explorer.surface = window.findChild<QOpenGLWidget*>(QStringLiteral("Panel1"));
+    explorer.squelch = window.findChild<QSlider*>(QStringLiteral("TrackBar3"));
+    explorer.page = densePage();
+    if (!openExplorer()) {
+        std::fprintf(stderr, "no OpenGL surface on this display; nothing timed\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    LimitReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

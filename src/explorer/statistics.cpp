@@ -1,0 +1,311 @@
+#include "explorer/statistics.h"
+
+#include "decoder/decoder_types.h"
+#include "settings/misc.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace veltrax {
+
+static_assert(LastFallSample + 2 < PageSamples - 2048, "the last 2,048 samples take no part");
+
+void BuildThresholdMap(const uint16_t* page, int squelch, uint8_t* map) {
+    for (int n = 0; n < PageSamples; ++n)
+        map[n] = page[n] > squelch ? 1 : 0;
+}
+
+// ---- Counters ----
+
+uint32_t SpacingHistograms::at(int j) const {
+    if (j >= LongSpacingFirst) return LongSpacingHist[static_cast<size_t>(j - LongSpacingFirst)];
+    return ShortSpacingHist[static_cast<size_t>(j - ShortSpacingFirst)];
+}
+
+void SpacingHistograms::clear() {
+    ShortSpacingHist.fill(0);
+    std::fill(LongSpacingHist.begin(), LongSpacingHist.end(), 0);
+}
+
+uint32_t PlainPassCount(const uint8_t* map, int j) {
+    uint32_t hits = 0;
+    for (int k = 2; k <= LastFallSample - j; ++k)
+        if (map[k] == 1 && map[k - 2] == 0 && map[k + j] == 1 && map[k + j + 2] == 0) ++hits;
+    return hits;
+}
+
+void PlainPassCounts(const uint8_t* map, int first, int last, uint32_t* counters) {
+    for (int j = first; j <= last; ++j)
+        counters[j - first] = PlainPassCount(map, j);
+}
+
+// ---- Pairs from the rise and fall lists ----
+
+namespace {
+
+// The rises that can pair at all end 4 samples before the last fall.
+constexpr int LastPairingRise = LastFallSample - ShortSpacingFirst;
+// Fall words read by the bit sets: up to the last rise's word + 40,000 / 64 + 1.
+constexpr int FallWordCount = (LastFallSample >> 6) + (LongSpacingLast >> 6) + 2;
+// A pair costs one counter increment, a word one load, shift and popcount for
+// each j; above this many pairs per word the words are quicker.
+constexpr uint64_t PairsPerWordCost = 2;
+
+} // namespace
+
+void PulseEdges::build(const uint8_t* map) {
+    rises_.clear();
+    falls_.clear();
+    for (int k = 2; k <= LastPairingRise; ++k)
+        if (map[k] == 1 && map[k - 2] == 0) rises_.push_back(k);
+    for (int m = 0; m <= LastFallSample; ++m)
+        if (map[m] == 1 && map[m + 2] == 0) falls_.push_back(m);
+
+    fallWords_.assign(FallWordCount, 0);
+    for (int32_t m : falls_)
+        fallWords_[static_cast<size_t>(m >> 6)] |= uint64_t{1} << (m & 63);
+    riseWordIndex_.clear();
+    riseWordBits_.clear();
+    for (int32_t k : rises_) {
+        if (riseWordIndex_.empty() || riseWordIndex_.back() != (k >> 6)) {
+            riseWordIndex_.push_back(k >> 6);
+            riseWordBits_.push_back(0);
+        }
+        riseWordBits_.back() |= uint64_t{1} << (k & 63);
+    }
+}
+
+void PulseEdges::count(int first, int last, uint32_t* counters, Method method) const {
+    std::fill(counters, counters + (last - first + 1), 0);
+    if (method == Method::Automatic) {
+        const uint64_t wordCost = static_cast<uint64_t>(last - first + 1) * riseWordIndex_.size();
+        const bool words = pairsWithin(first, last) > PairsPerWordCost * wordCost;
+        method = words ? Method::Words : Method::Pairs;
+    }
+    if (method == Method::Words)
+        countWords(first, last, counters);
+    else
+        countPairs(first, last, counters);
+}
+
+// Both walk the falls with two pointers: [a, b) are the falls from k + first
+// to k + last, and both ends only move forward as k grows.
+uint64_t PulseEdges::pairsWithin(int first, int last) const {
+    const size_t n = falls_.size();
+    size_t a = 0, b = 0;
+    uint64_t pairs = 0;
+    for (int32_t k : rises_) {
+        while (a < n && falls_[a] < k + first) ++a;
+        b = std::max(a, b);
+        while (b < n && falls_[b] <= k + last) ++b;
+        pairs += b - a;
+    }
+    return pairs;
+}
+
+void PulseEdges::countPairs(int first, int last, uint32_t* counters) const {
+    const size_t n = falls_.size();
+    size_t a = 0, b = 0;
+    for (int32_t k : rises_) {
+        while (a < n && falls_[a] < k + first) ++a;
+        b = std::max(a, b);
+        while (b < n && falls_[b] <= k + last) ++b;
+        const int32_t offset = k + first;
+        for (size_t i = a; i < b; ++i)
+            ++counters[falls_[i] - offset];
+    }
+}
+
+// Bit b of the rise word w is the rise 64·w + b; the fall j samples later is
+// bit b + j of the falls, taken from the two fall words it straddles.
+void PulseEdges::countWords(int first, int last, uint32_t* counters) const {
+    const size_t words = riseWordIndex_.size();
+    const int32_t* index = riseWordIndex_.data();
+    const uint64_t* bits = riseWordBits_.data();
+    for (int j = first; j <= last; ++j) {
+        const uint64_t* falls = fallWords_.data() + (j >> 6);
+        const int shift = j & 63;
+        uint32_t hits = 0;
+        if (shift == 0) {
+            for (size_t i = 0; i < words; ++i)
+                hits += static_cast<uint32_t>(std::popcount(bits[i] & falls[index[i]]));
+        } else {
+            for (size_t i = 0; i < words; ++i) {
+                const uint64_t* f = falls + index[i];
+                const uint64_t later = (f[0] >> shift) | (f[1] << (64 - shift));
+                hits += static_cast<uint32_t>(std::popcount(bits[i] & later));
+            }
+        }
+        counters[j - first] = hits;
+    }
+}
+
+// ---- Results ----
+
+TopScorer FindTopScorer(const SpacingHistograms& h) {
+    int64_t topHits = 1;
+    int topJ = 0;
+    for (int j = LongSpacingFirst; j < LongSpacingLast; j += 2) {
+        const int64_t s = h.bin(j);
+        if (s > topHits) {
+            topHits = s;
+            topJ = j;
+        }
+    }
+    return {static_cast<int>(topHits), topJ / 2};
+}
+
+std::string_view ShortBinLabel(int micros) {
+    switch (micros) {
+    case 3: return " (Mode 1, P1->P3 -or- A/C, P1->P2)";
+    case 5: return " (Mode 2, P1->P3)";
+    case 6: return " (Mode A, P2->P3)";
+    case 7:
+    case 8:
+    case 9: return " (Mode A, P1->P3)";
+    case 19: return " (Mode C, P2->P3)";
+    case 20:
+    case 21:
+    case 22: return " (Mode C, P1->P3)";
+    default: return {};
+    }
+}
+
+int DotCount(uint32_t pairCount, int topHits) {
+    if (topHits <= 0) return 0;
+    const uint64_t scaled = uint64_t{pairCount} * 100, top = static_cast<uint64_t>(topHits);
+    uint64_t dots = scaled / top;
+    const uint64_t twiceRest = 2 * (scaled % top);
+    if (twiceRest > top || (twiceRest == top && (dots & 1) != 0)) ++dots;
+    return static_cast<int>(dots);
+}
+
+std::string ResultLine(uint32_t pairCount, int micros, std::string_view tail) {
+    std::string line = PadZeros(std::to_string(pairCount), 5) + " " +
+                       PadZeros(std::to_string(micros), 5);
+    line += tail;
+    return line;
+}
+
+std::vector<std::string> ResultLines(const SpacingHistograms& h, int topHits) {
+    std::vector<std::string> lines;
+    for (int j = ShortSpacingFirst; j < ShortSpacingLast; j += 2)
+        if (const uint32_t s = h.bin(j); s >= MinBinHits)
+            lines.push_back(ResultLine(s, j / 2, ShortBinLabel(j / 2)));
+    for (int j = LongSpacingFirst; j < LongSpacingLast; j += 2)
+        if (const uint32_t s = h.bin(j); s >= MinBinHits)
+            lines.push_back(ResultLine(s, j / 2, " " + DotString(DotCount(s, topHits))));
+    return lines;
+}
+
+std::vector<std::string> SortedLines(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::string LinesText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// ---- The run ----
+
+StatisticsRun::StatisticsRun() : ThresholdMap(PageSamples), next_(StepCount + 1) {}
+
+void StatisticsRun::start(const uint16_t* page, int squelch) {
+    page_ = page;
+    squelch_ = squelch;
+    hist_.clear();
+    next_ = 1;
+}
+
+std::string StatisticsRun::step() {
+    if (!running()) throw std::logic_error("no pulse-spacing analysis is running");
+    const int n = next_++;
+    if (n == 1) {
+        BuildThresholdMap(page_, squelch_, ThresholdMap.data());
+        edges_.build(ThresholdMap.data());
+        return "Analysis ...";
+    }
+    if (n < StepCount) {
+        countLongStep(n - 1);
+        return "Analysis = " + std::to_string(2 * (n - 1)) + "/40";
+    }
+    finish();
+    return "Analysis done.";
+}
+
+// Step n = 1..20 counts the long spacings up to 2,000·n; the first also the
+// short range and j = 2,000 alone, as the passes report after each 2,000th j.
+void StatisticsRun::countLongStep(int n) {
+    const int last = LongSpacingFirst * n;
+    const int first = n == 1 ? LongSpacingFirst : last - LongSpacingFirst + 1;
+    if (n == 1) edges_.count(ShortSpacingFirst, ShortSpacingLast, hist_.ShortSpacingHist.data());
+    edges_.count(first, last, hist_.LongSpacingHist.data() + (first - LongSpacingFirst));
+}
+
+void StatisticsRun::finish() {
+    page_ = nullptr;
+    result_.top = FindTopScorer(hist_);
+    result_.lines = ResultLines(hist_, result_.top.TopHits);
+    result_.AnalysisText = LinesText(result_.lines);
+}
+
+StatisticsResult RunStatistics(const uint16_t* page, int squelch,
+                               const StatisticsProgress& progress) {
+    auto run = std::make_unique<StatisticsRun>();
+    run->start(page, squelch);
+    if (progress) progress(StatisticsRun::StartMessage);
+    while (run->running()) {
+        const std::string message = run->step();
+        if (progress) progress(message);
+    }
+    return run->result();
+}
+
+// ---- The statistics file ----
+
+std::string FileTimeStamp(const LocalDateTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+std::string StatisticsFileName(const std::string& dataDir, const LocalDateTime& t) {
+    return dataDir + "veltrax_stats_" + FileTimeStamp(t) + ".txt";
+}
+
+std::string StatisticsFileText(int squelch, const std::string& dataDir, const TopScorer& top,
+                               const std::vector<std::string>& shownLines) {
+    const std::string crlf = "\r\n";
+    std::string text = "DADID statistic analysis .... Squelch position : " +
+                       std::to_string(squelch) + crlf;
+    text += "Directory: " + dataDir + crlf;
+    text += std::string(42, '=') + crlf;
+    text += "Topscorer: " + std::to_string(top.TopMicros) +
+            " microsecs; hits: " + std::to_string(top.TopHits) + crlf;
+    text += crlf;
+    text += LinesText(shownLines);
+    text += crlf;
+    return text;
+}
+
+void WriteStatisticsFile(const std::string& path, const std::string& text) {
+    auto fail = [&path](int err) {
+        throw std::runtime_error("Cannot write \"" + path + "\": " + std::strerror(err));
+    };
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!f) fail(errno);
+    if (std::fwrite(text.data(), 1, text.size(), f.get()) != text.size()) fail(errno);
+    if (std::fclose(f.release()) != 0) fail(errno);
+}
+
+} // namespace veltrax

@@ -1,0 +1,195 @@
+// Every control of the explorer window at its pixel place, with its looks and
+// its start state. Geometry is absolute, laid out for 96 dpi; the handlers are
+// connected separately (connectHandlers).
+
+#include "explorer/tfosis.h"
+
+#include "explorer/raster_surface.h"
+#include "mainwindow/widgets/tstatusbar.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+
+namespace veltrax {
+
+namespace {
+
+QFont pixelFont(int sizePx) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(sizePx);
+    return font;
+}
+
+template <class W> W* place(W* w, const char* name, int left, int top, int width, int height) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+void fillBlack(QWidget* w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// A label sizes itself to its text and keeps its left edge.
+QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top) {
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->adjustSize();
+    l->move(left, top);
+    return l;
+}
+
+// The explorer's track bars stand upright with their minimum at the top, and
+// the keys and the wheel move them the way the picture reads.
+QSlider* trackBar(QWidget* parent, const char* name, QRect where, int min, int max, int start,
+                  int tickInterval) {
+    auto* s = place(new QSlider(Qt::Vertical, parent), name, where.x(), where.y(), where.width(),
+                    where.height());
+    s->setInvertedAppearance(true);
+    s->setInvertedControls(true);
+    s->setRange(min, max);
+    s->setValue(start);
+    s->setSingleStep(1);
+    s->setPageStep(1);
+    s->setTickPosition(QSlider::TicksLeft);
+    s->setTickInterval(tickInterval);
+    return s;
+}
+
+// A speed button: stays down when pressed, never takes the focus.
+QPushButton* speedButton(QWidget* parent, const char* name, const QIcon& glyph, QRect where,
+                         const char* hint) {
+    auto* b =
+        place(new QPushButton(parent), name, where.x(), where.y(), where.width(), where.height());
+    b->setCheckable(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(glyph);
+    b->setIconSize(QSize(where.width() - 8, where.height() - 8));
+    b->setToolTip(QString::fromLatin1(hint));
+    return b;
+}
+
+// The live glyph: a red dot and the word, as on a recorder's button.
+QIcon liveGlyph() {
+    QPixmap pm(58, 23);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(220, 0, 0));
+    p.drawEllipse(QRectF(2, 6, 11, 11));
+    p.setPen(Qt::black);
+    QFont f = pixelFont(13);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(17, 0, 41, 23), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("LIVE"));
+    return QIcon(pm);
+}
+
+// The zoom glyph: a magnifying glass.
+QIcon zoomGlyph() {
+    QPixmap pm(23, 23);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 2.5));
+    p.drawEllipse(QRectF(3, 3, 11, 11));
+    p.setPen(QPen(QColor(0, 0, 128), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14, 14), QPointF(20, 20));
+    return QIcon(pm);
+}
+
+// Panel widths and first texts; the last is the message panel.
+struct PanelStart {
+    int widthPx;
+    const char* text;
+};
+constexpr PanelStart kPanels[] = {{250, "CUR:"},     {100, "WHT:"},     {100, "RED:"},
+                                  {140, "RED-WHT:"}, {140, "WHT-CUR:"}, {140, "RED-CUR:"},
+                                  {135, "X: Y:"},    {50, ""}};
+
+} // namespace
+
+void Tfosis::createControls() {
+    setFont(pixelFont(11));
+
+    // Without OpenGL the panel stays an empty black panel: the box says why,
+    // once, and nothing is drawn.
+    if (OpenGlAvailable()) {
+        surface_ = new RasterSurface(this);
+        Panel1 = surface_;
+        // The surface paints every pixel: nothing of the window shows through.
+        Panel1->setAttribute(Qt::WA_OpaquePaintEvent);
+    } else {
+        ShowOpenGlMissing();
+        Panel1 = new QWidget(this);
+        fillBlack(Panel1);
+    }
+    place(Panel1, "Panel1", 0, 2, RasterWidthPx, RasterHeightPx);
+
+    sblive = speedButton(this, "sblive", liveGlyph(), {1010, 10, 66, 31}, "Start/stop live stream");
+    sbslow1 = speedButton(this, "sbslow1", zoomGlyph(), {1125, 10, 31, 31},
+                          "LEFT: Zoom display // RIGHT: statistics");
+
+    TrackBar1 = trackBar(this, "TrackBar1", {1010, 55, 45, 431}, 0, ZoomPositions - 1, 0, 1);
+    TrackBar1->setToolTip(QStringLiteral("Position page"));
+    Label6 = label(this, "Label6", "Page", 1010, 489);
+
+    Label1 = label(this, "Label1", "Contrast", 1060, 285);
+    Label2 = label(this, "Label2", "Squelch", 1120, 285);
+    // The bars' hints are kept but not shown as tool tips.
+    TrackBar2 = trackBar(this, "TrackBar2", {1060, 300, 45, 146}, 1, 30, 10, 4);
+    TrackBar2->setAccessibleDescription(QStringLiteral("Set contrast"));
+    TrackBar3 = trackBar(this, "TrackBar3", {1115, 300, 45, 146}, 0, 255, 15, 15);
+    TrackBar3->setAccessibleDescription(QStringLiteral("Set squelch"));
+    Label3 = label(this, "Label3", "10", 1063, 445);
+    Label4 = label(this, "Label4", "15", 1115, 445);
+
+    createPageButtons();
+    createStrip();
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    std::vector<int> widths;
+    for (const PanelStart& p : kPanels)
+        widths.push_back(p.widthPx);
+    StatusBar1->setPanelWidths(widths);
+    for (int i = 0; i < int(std::size(kPanels)); ++i)
+        StatusBar1->setPanelText(i, QString::fromLatin1(kPanels[i].text));
+}
+
+void Tfosis::createPageButtons() {
+    for (int k = 0; k < RingPages; ++k) {
+        // Object names count half seconds x 10: bu0, bu5, bu10, ..., bu95.
+        const QByteArray name = "bu" + QByteArray::number(5 * k);
+        auto* b = place(new QPushButton(QString::fromStdString(pageButtonCaption(k)), this),
+                        name.constData(), k < 10 ? 1065 : 1110, 55 + 20 * (k % 10), 40, 18);
+        b->setAccessibleDescription(QStringLiteral("Jump to sec"));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        pageButtons[size_t(k)] = b;
+    }
+    // Centred under the two columns (x 1065 .. 1150), whatever the font's width.
+    Label5 = label(this, "Label5", "Jump to page (sec)", 0, 256);
+    Label5->move(1065 + (85 - Label5->width()) / 2, 256);
+}
+
+void Tfosis::createStrip() {
+    ytpanel = place(new QWidget(this), "ytpanel", 0, 515, 1006, 101);
+    fillBlack(ytpanel);
+    ytimage = place(new QLabel(ytpanel), "ytimage", 0, 0, 1006, 101);
+
+    // Span 5..8 gives 256 .. 32 at the strip's top; no hint.
+    TrackBar4 = trackBar(this, "TrackBar4", {1035, 550, 31, 66}, 5, 8, 8, 1);
+    Label8 = label(this, "Label8", "256", 1010, 510);
+    Label8->setFont(pixelFont(9));
+    Label8->adjustSize();
+}
+
+} // namespace veltrax

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The built program's TCP text feed end to end with the simulated receiver:
+# "-tcp -run" starts the receiver at the first tick (5 s after launch) and opens
+# port 31003; a client reads list lines ended by CR LF; the close box then ends
+# the program, with the client still connected, with exit code 0 and no error
+# report.
+set -euo pipefail
+exe=$1 xdrive=$2 sim=$3
+if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
+
+dir=$(mktemp -d)
+trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
+cp "$exe" "$dir/veltrax"   # settings and logs go next to the executable
+VELTRAX_RTLSDR_LIB=$sim "$dir/veltrax" -tcp -run 2>"$dir/stderr" &
+pid=$!
+win=$("$xdrive" wait-title "veltrax - " 15000 "$pid") || { cat "$dir/stderr"; exit 1; }
+
+# Wait until this program listens (another one on the port would make START
+# fail, and its lines are not ours). The first connection is then kept: a
+# probe that closed again could be seen after it, and the window would forget
+# the client.
+listening=
+for _ in $(seq 200); do
+  if ss -Hltnp "sport = :31003" 2>/dev/null | grep -q "pid=$pid,"; then listening=1; break; fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$listening" ] || { echo "the program did not listen on port 31003 within 20 s"; cat "$dir/stderr"; exit 1; }
+{ exec 3<>/dev/tcp/127.0.0.1/31003; } 2>/dev/null || { echo "cannot connect to port 31003"; exit 1; }
+
+# Eight buffers of 0.512 s of the traffic scene.
+timeout 4 cat <&3 >"$dir/feed" || true
+lines=$(tr -cd '\n' <"$dir/feed" | wc -c)
+echo "feed: $lines lines, $(wc -c <"$dir/feed") bytes"
+[ "$lines" -ge 5 ] || { echo "too few feed lines"; exit 1; }
+head -n "$lines" "$dir/feed" >"$dir/whole"   # the last line may still be under way
+
+# Every line a list line (kind, time, [delta]) or the UVD reply line that
+# follows one, each ended by CR LF.
+list=$'^.{3}[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}\\.[0-9]{3} \\[[ 0-9]{5}\\] .*\r$'
+uvd=$'^.{3} {25}UVD \\{.*\r$'
+nocr=$(LC_ALL=C grep -cv $'\r$' "$dir/whole" || true)
+other=$(LC_ALL=C grep -Evc -e "$list" -e "$uvd" "$dir/whole" || true)
+listed=$(LC_ALL=C grep -Ec -e "$list" "$dir/whole" || true)
+[ "$nocr" -eq 0 ] || { echo "$nocr line(s) without CR LF"; exit 1; }
+[ "$other" -eq 0 ] || { echo "$other line(s) of no feed form:"; LC_ALL=C grep -Ev -e "$list" -e "$uvd" "$dir/whole" | head -3; exit 1; }
+[ "$listed" -ge 1 ] || { echo "no list line"; exit 1; }
+head -n 2 "$dir/whole" | cut -c1-60
+
+"$xdrive" close "$win"
+rc=0
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "still running 10 s after the close"; exit 1; fi
+wait "$pid" || rc=$?
+pid=
+exec 3<&-
+cat "$dir/stderr"
+[ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
+if grep -q "veltrax: error" "$dir/stderr"; then echo "an error was reported"; exit 1; fi
+echo "ended cleanly"

@@ -14,7 +14,7 @@
 #include "mainwindow/widgets/tscswitchtoggle.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTimer>
@@ -165,8 +165,8 @@ void BM_ListLines(benchmark::State& state) {
         return;
     }
     for (const QString& l : lines) rig->form->addLine(l);
-    const QTextDocument* doc = rig->form->Memo1->document();
-    if (doc->blockCount() > 100 || doc->lastBlock().text() != lines.back()) {
+    const TMemo* memo = rig->form->Memo1;
+    if (memo->lineCount() > 100 || memo->line(memo->lineCount() - 1) != lines.back()) {
         state.SkipWithError("the list did not keep the last 100 lines");
         return;
     }

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
 #include <QTcpServer>

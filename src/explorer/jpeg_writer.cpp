@@ -105,8 +105,7 @@ bool decompressRgb(FILE* in, std::vector<uint8_t>& pixels, int& width, int& heig
 
 } // namespace
 
-void WriteJpegFile(const std::string& path, const uint8_t* rgb, int width, int height,
-                   int stride) {
+void WriteJpegFile(const std::string& path, const uint8_t* rgb, int width, int height, int stride) {
     File f(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!f) fail(path, std::strerror(errno));
     jpeg_compress_struct cinfo{};

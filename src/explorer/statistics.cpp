@@ -4,7 +4,6 @@
 #include "settings/misc.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,10 +31,13 @@ void SpacingHistograms::clear() {
     std::fill(LongSpacingHist.begin(), LongSpacingHist.end(), 0);
 }
 
+// The four tests as one product of flags, without branches: the compiler
+// makes vectors of it, and noise pages (where the first test fails at random)
+// cost no mispredictions.
 uint32_t PlainPassCount(const uint8_t* map, int j) {
     uint32_t hits = 0;
     for (int k = 2; k <= LastFallSample - j; ++k)
-        if (map[k] == 1 && map[k - 2] == 0 && map[k + j] == 1 && map[k + j + 2] == 0) ++hits;
+        hits += map[k] & (map[k - 2] ^ 1) & map[k + j] & (map[k + j + 2] ^ 1);
     return hits;
 }
 
@@ -46,17 +48,8 @@ void PlainPassCounts(const uint8_t* map, int first, int last, uint32_t* counters
 
 // ---- Pairs from the rise and fall lists ----
 
-namespace {
-
 // The rises that can pair at all end 4 samples before the last fall.
 constexpr int LastPairingRise = LastFallSample - ShortSpacingFirst;
-// Fall words read by the bit sets: up to the last rise's word + 40,000 / 64 + 1.
-constexpr int FallWordCount = (LastFallSample >> 6) + (LongSpacingLast >> 6) + 2;
-// A pair costs one counter increment, a word one load, shift and popcount for
-// each j; above this many pairs per word the words are quicker.
-constexpr uint64_t PairsPerWordCost = 2;
-
-} // namespace
 
 void PulseEdges::build(const uint8_t* map) {
     rises_.clear();
@@ -65,83 +58,23 @@ void PulseEdges::build(const uint8_t* map) {
         if (map[k] == 1 && map[k - 2] == 0) rises_.push_back(k);
     for (int m = 0; m <= LastFallSample; ++m)
         if (map[m] == 1 && map[m + 2] == 0) falls_.push_back(m);
-
-    fallWords_.assign(FallWordCount, 0);
-    for (int32_t m : falls_)
-        fallWords_[static_cast<size_t>(m >> 6)] |= uint64_t{1} << (m & 63);
-    riseWordIndex_.clear();
-    riseWordBits_.clear();
-    for (int32_t k : rises_) {
-        if (riseWordIndex_.empty() || riseWordIndex_.back() != (k >> 6)) {
-            riseWordIndex_.push_back(k >> 6);
-            riseWordBits_.push_back(0);
-        }
-        riseWordBits_.back() |= uint64_t{1} << (k & 63);
-    }
 }
 
-void PulseEdges::count(int first, int last, uint32_t* counters, Method method) const {
+// [a, b) are the falls from k + first to k + last; both ends only move
+// forward as k grows.
+void PulseEdges::count(int first, int last, uint32_t* counters) const {
     std::fill(counters, counters + (last - first + 1), 0);
-    if (method == Method::Automatic) {
-        const uint64_t wordCost = static_cast<uint64_t>(last - first + 1) * riseWordIndex_.size();
-        const bool words = pairsWithin(first, last) > PairsPerWordCost * wordCost;
-        method = words ? Method::Words : Method::Pairs;
-    }
-    if (method == Method::Words)
-        countWords(first, last, counters);
-    else
-        countPairs(first, last, counters);
-}
-
-// Both walk the falls with two pointers: [a, b) are the falls from k + first
-// to k + last, and both ends only move forward as k grows.
-uint64_t PulseEdges::pairsWithin(int first, int last) const {
-    const size_t n = falls_.size();
-    size_t a = 0, b = 0;
-    uint64_t pairs = 0;
-    for (int32_t k : rises_) {
-        while (a < n && falls_[a] < k + first) ++a;
-        b = std::max(a, b);
-        while (b < n && falls_[b] <= k + last) ++b;
-        pairs += b - a;
-    }
-    return pairs;
-}
-
-void PulseEdges::countPairs(int first, int last, uint32_t* counters) const {
     const size_t n = falls_.size();
     size_t a = 0, b = 0;
     for (int32_t k : rises_) {
-        while (a < n && falls_[a] < k + first) ++a;
+        while (a < n && falls_[a] < k + first)
+            ++a;
         b = std::max(a, b);
-        while (b < n && falls_[b] <= k + last) ++b;
+        while (b < n && falls_[b] <= k + last)
+            ++b;
         const int32_t offset = k + first;
         for (size_t i = a; i < b; ++i)
             ++counters[falls_[i] - offset];
-    }
-}
-
-// Bit b of the rise word w is the rise 64·w + b; the fall j samples later is
-// bit b + j of the falls, taken from the two fall words it straddles.
-void PulseEdges::countWords(int first, int last, uint32_t* counters) const {
-    const size_t words = riseWordIndex_.size();
-    const int32_t* index = riseWordIndex_.data();
-    const uint64_t* bits = riseWordBits_.data();
-    for (int j = first; j <= last; ++j) {
-        const uint64_t* falls = fallWords_.data() + (j >> 6);
-        const int shift = j & 63;
-        uint32_t hits = 0;
-        if (shift == 0) {
-            for (size_t i = 0; i < words; ++i)
-                hits += static_cast<uint32_t>(std::popcount(bits[i] & falls[index[i]]));
-        } else {
-            for (size_t i = 0; i < words; ++i) {
-                const uint64_t* f = falls + index[i];
-                const uint64_t later = (f[0] >> shift) | (f[1] << (64 - shift));
-                hits += static_cast<uint32_t>(std::popcount(bits[i] & later));
-            }
-        }
-        counters[j - first] = hits;
     }
 }
 
@@ -160,20 +93,31 @@ TopScorer FindTopScorer(const SpacingHistograms& h) {
     return {static_cast<int>(topHits), topJ / 2};
 }
 
+namespace {
+
+struct SpacingLabel {
+    int micros;
+    std::string_view label;
+};
+constexpr SpacingLabel ShortBinLabels[] = {
+    {3, " (Mode 1, P1->P3 -or- A/C, P1->P2)"},
+    {5, " (Mode 2, P1->P3)"},
+    {6, " (Mode A, P2->P3)"},
+    {7, " (Mode A, P1->P3)"},
+    {8, " (Mode A, P1->P3)"},
+    {9, " (Mode A, P1->P3)"},
+    {19, " (Mode C, P2->P3)"},
+    {20, " (Mode C, P1->P3)"},
+    {21, " (Mode C, P1->P3)"},
+    {22, " (Mode C, P1->P3)"},
+};
+
+} // namespace
+
 std::string_view ShortBinLabel(int micros) {
-    switch (micros) {
-    case 3: return " (Mode 1, P1->P3 -or- A/C, P1->P2)";
-    case 5: return " (Mode 2, P1->P3)";
-    case 6: return " (Mode A, P2->P3)";
-    case 7:
-    case 8:
-    case 9: return " (Mode A, P1->P3)";
-    case 19: return " (Mode C, P2->P3)";
-    case 20:
-    case 21:
-    case 22: return " (Mode C, P1->P3)";
-    default: return {};
-    }
+    for (const SpacingLabel& l : ShortBinLabels)
+        if (l.micros == micros) return l.label;
+    return {};
 }
 
 int DotCount(uint32_t pairCount, int topHits) {
@@ -186,8 +130,8 @@ int DotCount(uint32_t pairCount, int topHits) {
 }
 
 std::string ResultLine(uint32_t pairCount, int micros, std::string_view tail) {
-    std::string line = PadZeros(std::to_string(pairCount), 5) + " " +
-                       PadZeros(std::to_string(micros), 5);
+    std::string line =
+        PadZeros(std::to_string(pairCount), 5) + " " + PadZeros(std::to_string(micros), 5);
     line += tail;
     return line;
 }
@@ -217,7 +161,7 @@ std::string LinesText(const std::vector<std::string>& lines) {
 
 // ---- The run ----
 
-StatisticsRun::StatisticsRun() : ThresholdMap(PageSamples), next_(StepCount + 1) {}
+StatisticsRun::StatisticsRun() : ThresholdMap(PageSamples) {}
 
 void StatisticsRun::start(const uint16_t* page, int squelch) {
     page_ = page;
@@ -274,8 +218,8 @@ StatisticsResult RunStatistics(const uint16_t* page, int squelch,
 
 std::string FileTimeStamp(const LocalDateTime& t) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
     return text;
 }
 
@@ -286,8 +230,8 @@ std::string StatisticsFileName(const std::string& dataDir, const LocalDateTime& 
 std::string StatisticsFileText(int squelch, const std::string& dataDir, const TopScorer& top,
                                const std::vector<std::string>& shownLines) {
     const std::string crlf = "\r\n";
-    std::string text = "DADID statistic analysis .... Squelch position : " +
-                       std::to_string(squelch) + crlf;
+    std::string text =
+        "DADID statistic analysis .... Squelch position : " + std::to_string(squelch) + crlf;
     text += "Directory: " + dataDir + crlf;
     text += std::string(42, '=') + crlf;
     text += "Topscorer: " + std::to_string(top.TopMicros) +

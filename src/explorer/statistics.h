@@ -16,8 +16,9 @@
 // j div 2 µs. Short bins j = 4 .. 118, long bins j = 2,000 .. 39,998; the
 // counters of 120 and 40,000 belong to no bin.
 //
-// Main thread only. A run is cut into steps so that the window can let its
-// events run between them; nothing blocks.
+// Main thread only. A run is cut into 22 steps so that the window can let its
+// events run between them: a step of a busy page takes some 4 ms, of noise at
+// the squelch some 80 ms. Nothing blocks.
 
 #include <array>
 #include <cstdint>
@@ -58,34 +59,22 @@ uint32_t PlainPassCount(const uint8_t* map, int j);
 // counters[j - first] := PlainPassCount(map, j) for j = first .. last.
 void PlainPassCounts(const uint8_t* map, int first, int last, uint32_t* counters);
 
-// The rise and fall positions of a map and the pair counting over them.
+// The rise and fall positions of a map and the pair counting over them: one
+// counter increment per (rise, fall) pair in range, about 0.6 ns each. 48,000
+// rises and falls at random make some 90 million pairs in the long range;
+// noise at the squelch (some 250,000 of each) about 2.5 billion.
 class PulseEdges {
   public:
-    // Pairs: one increment per (rise, fall) pair in range, quick on most pages.
-    // Words: one popcount per j and 64 positions, quick on dense noise (a
-    // squelch at the noise floor gives some 250,000 rises and falls).
-    // Automatic takes the cheaper for each call; all give the same counters.
-    enum class Method { Automatic, Pairs, Words };
-
     void build(const uint8_t* map);
     // counters[j - first] := the pairs with m - k = j, for j = first .. last
     // (4 <= first <= last <= 40,000).
-    void count(int first, int last, uint32_t* counters,
-               Method method = Method::Automatic) const;
+    void count(int first, int last, uint32_t* counters) const;
 
     const std::vector<int32_t>& rises() const { return rises_; }
     const std::vector<int32_t>& falls() const { return falls_; }
 
   private:
-    uint64_t pairsWithin(int first, int last) const;
-    void countPairs(int first, int last, uint32_t* counters) const;
-    void countWords(int first, int last, uint32_t* counters) const;
-
-    std::vector<int32_t> rises_, falls_;
-    // Dense pages are cheaper as bit sets: the words of the rises that hold
-    // any (index and bits) against all fall words.
-    std::vector<int32_t> riseWordIndex_;
-    std::vector<uint64_t> riseWordBits_, fallWords_;
+    std::vector<int32_t> rises_, falls_; // ascending
 };
 
 // The strongest long bin. 0 and 0 until the first run.
@@ -133,7 +122,7 @@ class StatisticsRun {
 
     // Begins a run anew (a run in progress is dropped).
     void start(const uint16_t* page, int squelch);
-    bool running() const { return page_ != nullptr && next_ <= StepCount; }
+    bool running() const { return next_ <= StepCount; }
     // Does the next step and returns the message to show after it.
     std::string step();
 
@@ -151,7 +140,7 @@ class StatisticsRun {
     StatisticsResult result_;
     const uint16_t* page_ = nullptr;
     int squelch_ = 0;
-    int next_ = 1;
+    int next_ = StepCount + 1; // the step to come; none before the first start
 };
 
 // A whole run with the messages of its steps, "Analysis started" first.

@@ -1,18 +1,24 @@
 #include "explorer/tfosis.h"
 
 #include "app/error_report.h"
+#include "explorer/directory_list_box.h"
 #include "explorer/raster_surface.h"
+#include "explorer/raw_log.h"
+#include "explorer/statistics_panel.h"
 #include "mainwindow/widgets/tstatusbar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 
 #include <algorithm>
+#include <optional>
 
 namespace veltrax {
 
@@ -32,6 +38,19 @@ void writeNumber(QLabel* l, int value) {
     l->adjustSize();
 }
 
+std::optional<MouseButton> buttonOf(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Tfosis::Tfosis(QWidget* parent) : QWidget(parent) {
@@ -40,6 +59,7 @@ Tfosis::Tfosis(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     createControls();
+    createTools();
     connectHandlers();
     // Key preview: the window sees every key before its focused control.
     qApp->installEventFilter(this);
@@ -59,9 +79,31 @@ void Tfosis::connectHandlers() {
             [this] { Guarded([this] { TrackBar2Change(); }); });
     connect(TrackBar3, &QSlider::valueChanged, this,
             [this] { Guarded([this] { TrackBar3Change(); }); });
-    connect(TrackBar4, &QSlider::valueChanged, this, [this](int span) { view.stripSpan = span; });
+    connect(TrackBar4, &QSlider::valueChanged, this,
+            [this] { Guarded([this] { TrackBar4Change(true); }); });
     for (QPushButton* b : pageButtons)
         connect(b, &QPushButton::clicked, this, [this, b] { Guarded([this, b] { bu0Click(b); }); });
+    connectStripAndFiles();
+}
+
+// The right button on sbopen and sbdisk is the mouse filter's (mouseEvent):
+// a push button's click answers the left button only.
+void Tfosis::connectStripAndFiles() {
+    const auto onClick = [this](QPushButton* b, void (Tfosis::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    onClick(sbclear, &Tfosis::sbclearClick);
+    onClick(sbdisk, &Tfosis::sbdiskClick);
+    onClick(sbopen, &Tfosis::sbopenClick);
+    onClick(Button1, &Tfosis::Button1Click);
+    onClick(Button2, &Tfosis::Button2Click);
+    onClick(Button7, &Tfosis::Button7Click);
+    // Only a drive the user picks moves the list; showing the list's drive does not.
+    connect(dcb1, &QComboBox::activated, this,
+            [this](int index) { Guarded([this, index] { dcb1Change(index); }); });
+    // The drive box follows the list, also into a folder on another volume.
+    connect(dlb1, &DirectoryListBox::directoryChanged, this,
+            [this](const QString& folder) { showDriveOf(folder); });
 }
 
 // The OpenGL check is made when Panel1 is created (createControls); the
@@ -84,7 +126,7 @@ void Tfosis::SetAppMode(const QString& name) {
 }
 
 void Tfosis::setDataDir(const QString& dir) {
-    DataDir = dir;
+    DataDir = QString::fromStdString(ensureTrailingSlash(dir.toStdString()));
     updateCaption();
 }
 
@@ -96,6 +138,9 @@ void Tfosis::setViewSettings(const ViewSettings& v) {
     view.ContrastOverview = v.ContrastOverview;
     view.SquelchOverview = v.SquelchOverview;
     TrackBar4->setValue(v.stripSpan);
+    // Once more without a sender: the scale labels follow the span even when
+    // the bar did not move.
+    TrackBar4Change(false);
     view.ContrastZoom = v.ContrastZoom;
     view.SquelchZoom = v.SquelchZoom;
     TrackBar2->setValue(view.ContrastOverview);
@@ -136,6 +181,8 @@ void Tfosis::FeedLivePage(const uint16_t* data, int count) {
 }
 
 void Tfosis::sbliveClick() {
+    // The button keeps its new state, and that state still gates the feed.
+    if (statisticsShown()) return;
     if (sblive->isChecked()) {
         TrackBar1->setValue(LivePosition);
         showMessage(zoomed() ? QStringLiteral("LIVE! (ZOOM)") : QStringLiteral("LIVE!"));
@@ -177,19 +224,9 @@ void Tfosis::RenderRaster() {
 
     RasterOverlay overlay;
     overlay.grid = !v.zoom;
-    if (v.zoom && WhtTimeMs > 0) overlay.whiteCross = TimeToScreen(WhtTimeMs, v.position);
-    if (v.zoom && RedTimeMs > 0) overlay.redCross = TimeToScreen(RedTimeMs, v.position);
+    if (v.zoom && cursors_.whtSet()) overlay.whiteCross = TimeToScreen(cursors_.WhtTimeMs, v.position);
+    if (v.zoom && cursors_.redSet()) overlay.redCross = TimeToScreen(cursors_.RedTimeMs, v.position);
     surface_->showPicture(*picture_, overlay);
-}
-
-// The strip's black ground, made anew only when the strip's size has changed:
-// setting a picture repaints the whole strip.
-void Tfosis::DrawAmplitudeStrip() {
-    const QSize size = ytimage->size();
-    if (size.isEmpty() || ytimage->pixmap().size() == size) return;
-    QPixmap strip(size);
-    strip.fill(Qt::black);
-    ytimage->setPixmap(strip);
 }
 
 void Tfosis::TrackBar1Change() {
@@ -211,6 +248,7 @@ void Tfosis::TrackBar3Change() {
 }
 
 void Tfosis::sbslow1Click() {
+    if (statisticsShown()) return;
     const bool live = sblive->isChecked();
     const bool zoom = zoomed();
     showMessage(live ? (zoom ? QStringLiteral("LIVE! (ZOOM)") : QStringLiteral("LIVE!"))
@@ -290,10 +328,27 @@ bool Tfosis::FormKeyDown(int key) {
     return true;
 }
 
+// Installed on the application: it sees every event of every object first, so
+// each branch leaves at its first comparison for anything not its own.
 bool Tfosis::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || forwardingKey_) return false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return mouseEvent(watched, event);
+    case QEvent::Resize:
+        if (watched == ytpanel) Guarded([this] { ytpanelResize(); });
+        return false;
+    case QEvent::KeyPress:
+        break;
+    default:
+        return false;
+    }
+    if (forwardingKey_) return false;
     auto* target = qobject_cast<QWidget*>(watched);
     if (target == nullptr || target->window() != this) return false;
+    // The folder chooser's edit box and lists take their keys themselves.
+    if (Panel2->isVisible() && Panel2->isAncestorOf(target)) return folderChooserKey(target, event);
     bool consumed = true;
     Guarded([&] { consumed = FormKeyDown(static_cast<QKeyEvent*>(event)->key()); });
     if (!consumed) {
@@ -304,6 +359,44 @@ bool Tfosis::eventFilter(QObject* watched, QEvent* event) {
         forwardingKey_ = false;
     }
     event->accept();
+    return true;
+}
+
+// Typing into the drive box drops its list down, with the key's choice made.
+bool Tfosis::folderChooserKey(QWidget* target, QEvent* event) {
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (target != dcb1 || text.isEmpty() || !text.front().isPrint()) return false;
+    forwardingKey_ = true;
+    QCoreApplication::sendEvent(target, event);
+    forwardingKey_ = false;
+    dcb1->showPopup();
+    event->accept();
+    return true;
+}
+
+// Image1 (raster) and ytimage (strip) report the button and the place; a right
+// press on sbopen or sbdisk opens the folder chooser and clicks nothing.
+bool Tfosis::mouseEvent(QObject* watched, QEvent* event) {
+    if (watched != Image1 && watched != ytimage && watched != sbopen && watched != sbdisk)
+        return false;
+    auto* e = static_cast<QMouseEvent*>(event);
+    const QPoint at = e->position().toPoint();
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == Image1) Guarded([&] { Image1MouseMove(at); });
+        return false;
+    }
+    const std::optional<MouseButton> button = buttonOf(e->button());
+    if (!button) return false;
+    if (watched == Image1) {
+        Guarded([&] { Image1MouseDown(*button, at); });
+        return true;
+    }
+    if (watched == ytimage) {
+        Guarded([&] { ytimageMouseDown(*button, at.x()); });
+        return true;
+    }
+    if (*button != MouseButton::Right) return false;
+    Guarded([this] { sbopenMouseDown(); });
     return true;
 }
 
@@ -342,6 +435,7 @@ void Tfosis::resizeEvent(QResizeEvent* event) {
 
 // Closing only hides the window; the ring and the view stay.
 void Tfosis::closeEvent(QCloseEvent* event) {
+    Panel3->hide();
     if (onClosed) onClosed();
     event->accept();
 }

@@ -8,31 +8,44 @@
 //   | Panel1    |   sblive        sbslow1          |
 //   | (raster)  |   TrackBar1  bu0..bu45 bu50..bu95|
 //   | 1000x512  |              TrackBar2 TrackBar3 |
+//   |           |   Page    sbopen sbdisk          |  470
 //   +-----------+                                  |  515
-//   | ytpanel (strip, 100 or 0 high)               |
+//   | ytpanel (strip, 100 or 0 high)  Y span scale |
+//   |                      TrackBar4 sbclear Mode A|
 //   +----------------------------------------------+
 //   | StatusBar1: 8 panels                         |  height - 23
 //
 // The window height is 672 with the strip and 572 without; it is the height
 // set on the window itself (Qt counts no title bar or border in it), and it
-// is the only height the window can take.
+// is the only height the window can take. The folder chooser Panel2 covers
+// the column right of the raster (x 1005..1160) while it is shown.
 
+#include "explorer/amplitude_strip.h"
+#include "explorer/cursors.h"
 #include "explorer/page_ring.h"
 #include "explorer/raster.h"
 #include "explorer/word_ring.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QComboBox;
+class QFrame;
 class QLabel;
+class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 class QSlider;
 
 namespace veltrax {
 
+class DirectoryListBox;
+class StatisticsPanel;
 class RasterSurface;
 class TStatusBar;
 
@@ -50,7 +63,7 @@ class Tfosis : public QWidget {
     // and the surface keeps its last picture.
     void RenderRaster();
     // Redraws the amplitude strip from the current state (its threshold line
-    // follows the main window).
+    // follows the main window through decoderThreshold).
     void DrawAmplitudeStrip();
     // The decoder's page, once per decoded buffer while the explorer is visible
     // and live; it does nothing while sblive is up. Count samples, at most a page.
@@ -76,6 +89,8 @@ class Tfosis : public QWidget {
     const ViewSettings& viewSettings() const { return view; }
     void setViewSettings(const ViewSettings& v);
 
+    // The folder of raw logs, statistics files and screenshots; it always
+    // ends with "/" (one is added when missing).
     const QString& dataDir() const { return DataDir; }
     // Sets the caption anew: BaseCaption + " - " + DataDir.
     void setDataDir(const QString& dir);
@@ -83,6 +98,10 @@ class Tfosis : public QWidget {
     // Run when the user closes the window, so that whoever opened it can
     // release its button (the main window's "DADID >>").
     std::function<void()> onClosed;
+    // The decoder's pulse threshold (the main window's tbthr, 10..200), read
+    // at every drawing of the strip for its green line. Unset, the line
+    // stands at 10, the bar's lowest position.
+    std::function<int()> decoderThreshold;
 
     QPushButton* sblive = nullptr;
     QPushButton* sbslow1 = nullptr;
@@ -99,7 +118,10 @@ class Tfosis : public QWidget {
     void createControls();
     void createPageButtons();
     void createStrip();
+    void createRawLogButtons();
+    void createFolderChooser();
     void connectHandlers();
+    void connectStripAndFiles();
 
     bool zoomed() const;
     void showMessage(const QString& text);
@@ -119,6 +141,42 @@ class Tfosis : public QWidget {
     void sbslow1Click();
     void bu0Click(QPushButton* sender);
 
+    // Mouse events of Image1, ytimage and the file buttons; true when consumed.
+    bool mouseEvent(QObject* watched, QEvent* event);
+    // Keys of the folder chooser's controls go to them while it is shown.
+    bool folderChooserKey(QWidget* target, QEvent* event);
+
+    // Cursors and the strip (tfosis_strip.cpp).
+    CursorContext cursorContext() const;
+    const uint16_t* stripPage() const; // the current page; nullptr without data
+    void showPanels(const PanelTexts& texts);
+    void showStrip(const std::vector<StripPrimitive>& picture);
+    void Image1MouseMove(QPoint at);
+    void Image1MouseDown(MouseButton button, QPoint at);
+    void sbclearClick();
+    void ytpanelResize();
+    // withSender: the bar moved (redraw the strip); without, the labels only.
+    void TrackBar4Change(bool withSender);
+    void ytimageMouseDown(MouseButton button, int x);
+
+    // Raw logs and the folder chooser (tfosis_raw_log.cpp).
+    bool askYesNo(const QString& question);
+    void sbdiskClick();
+    void sbopenClick();
+    void afterLoad();
+    void sbopenMouseDown();
+    void dcb1Change(int index);
+    void showDriveOf(const QString& folder);
+    void Button1Click();
+    void Button2Click();
+    void Button7Click();
+
+    // The statistics panel and the screenshot button (tfosis_tools.cpp).
+    void createTools();
+    bool statisticsShown() const; // Panel3 shown: live and zoom clicks do nothing
+    void sbslow1MouseDown();      // the right button on sbslow1
+    void sbscreenMouseDown(Qt::MouseButton button);
+
     std::unique_ptr<WordRing> WordRing_ = std::make_unique<WordRing>();
     PageRing ring_{*WordRing_};
     std::unique_ptr<OverviewBuf> overview_ = std::make_unique<OverviewBuf>();
@@ -126,14 +184,15 @@ class Tfosis : public QWidget {
     ViewSettings view;
     QString BaseCaption;
     QString DataDir;
-    // The measurement cursors' times in ms within the page; 0 is not set.
-    double WhtTimeMs = 0;
-    double RedTimeMs = 0;
+    // The WHT and RED cursors, the strip markers and the reply read-outs.
+    CursorState cursors_;
+    QImage strip_; // the strip's own bitmap, kept between redraws
     bool activating_ = false;
     bool forwardingKey_ = false;
 
     QWidget* Panel1 = nullptr;
     RasterSurface* surface_ = nullptr; // Panel1 itself; none without OpenGL
+    QWidget* Image1 = nullptr;         // over Panel1: takes the raster's mouse
     QSlider* TrackBar1 = nullptr;
     QSlider* TrackBar2 = nullptr;
     QSlider* TrackBar3 = nullptr;
@@ -144,11 +203,32 @@ class Tfosis : public QWidget {
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr; // "Jump to page (sec)"
     QLabel* Label6 = nullptr;
-    QLabel* Label8 = nullptr;                          // the strip's top scale value
+    QLabel* Label7 = nullptr; // "Y span"
+    // The strip's scale: top, three quarters, half, quarter; Label12 is "0".
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label13 = nullptr; // Mode A read-out
+    QLabel* Label14 = nullptr; // Mode C read-out
+    QPushButton* sbclear = nullptr;
     std::array<QPushButton*, RingPages> pageButtons{}; // bu0, bu5, ..., bu95
     QWidget* ytpanel = nullptr;
     QLabel* ytimage = nullptr;
+    QPushButton* sbopen = nullptr;
+    QPushButton* sbdisk = nullptr;
+    QPushButton* sbscreen = nullptr;
+    // The folder chooser, over the right-hand column while shown.
+    QFrame* Panel2 = nullptr;
+    QComboBox* dcb1 = nullptr;
+    DirectoryListBox* dlb1 = nullptr;
+    QPushButton* Button1 = nullptr; // OK
+    QPushButton* Button2 = nullptr; // Cancel
+    QLineEdit* eddir = nullptr;
+    QPushButton* Button7 = nullptr; // New
     TStatusBar* StatusBar1 = nullptr;
+    StatisticsPanel* Panel3 = nullptr; // over the right half of Panel1 while shown
 };
 
 } // namespace veltrax

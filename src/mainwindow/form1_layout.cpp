@@ -6,6 +6,7 @@
 
 #include "mainwindow/widgets/taled.h"
 #include "mainwindow/widgets/tcolorbutton.h"
+#include "mainwindow/widgets/tmemo.h"
 #include "mainwindow/widgets/tscswitchtoggle.h"
 #include "mainwindow/widgets/tstatusbar.h"
 
@@ -13,7 +14,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
 
@@ -188,9 +189,7 @@ void createThresholdAndButtons(TForm1& f) {
 }
 
 void createList(TForm1& f) {
-    f.Memo1 = place(new QPlainTextEdit(&f), "Memo1", 14, 188, 838, 301);
-    f.Memo1->setReadOnly(true);
-    f.Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    f.Memo1 = place(new TMemo(&f), "Memo1", 14, 188, 838, 301);
     f.Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     f.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     f.Memo1->setFont(pixelFont("Courier New", 11));

@@ -5,7 +5,7 @@
 #include "veltrax_version.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QProxyStyle>
 #include <QToolTip>
 

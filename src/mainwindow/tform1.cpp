@@ -9,6 +9,7 @@
 #include "mainwindow/status_display.h"
 #include "mainwindow/widgets/taled.h"
 #include "mainwindow/widgets/tcolorbutton.h"
+#include "mainwindow/widgets/tmemo.h"
 #include "mainwindow/widgets/tscswitchtoggle.h"
 #include "mainwindow/widgets/tstatusbar.h"
 #include "settings/misc.h"
@@ -18,15 +19,12 @@
 #include <QKeyEvent>
 #include <QDateTime>
 #include <QFile>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
 #include <QSocketNotifier>
@@ -244,7 +242,7 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::addLine(const QString& line) {
-    Memo1->appendPlainText(line);
+    Memo1->appendLine(line);
     memo2Change();
 }
 
@@ -265,10 +263,9 @@ void appendToListLog(const QString& path, const QStringList& lines, bool extraLi
                                  f.errorString().toStdString());
 }
 
-QStringList listLines(const QPlainTextEdit* memo, int count) {
+QStringList listLines(const TMemo* memo, int count) {
     QStringList out;
-    QTextBlock b = memo->document()->begin();
-    for (int i = 0; i < count && b.isValid(); ++i, b = b.next()) out << b.text();
+    for (int i = 0; i < count && i < memo->lineCount(); ++i) out << memo->line(i);
     return out;
 }
 
@@ -277,8 +274,7 @@ QStringList listLines(const QPlainTextEdit* memo, int count) {
 void TForm1::memo2Change() {
     constexpr int MaxLines = 100;
     constexpr int Trim = 51;
-    QTextDocument* doc = Memo1->document();
-    if (doc->blockCount() > MaxLines) {
+    if (Memo1->lineCount() > MaxLines) {
         if (ListLogActive && sblog1->isChecked()) {
             try {
                 appendToListLog(ListLogFile, listLines(Memo1, Trim), false);
@@ -287,17 +283,9 @@ void TForm1::memo2Change() {
                 throw;
             }
         }
-        QTextCursor c(doc);
-        c.movePosition(QTextCursor::Start);
-        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, Trim);
-        c.removeSelectedText();
+        Memo1->removeFirstLines(Trim);
     }
-    // Show the last line from its beginning.
-    QTextCursor end(doc);
-    end.movePosition(QTextCursor::End);
-    end.movePosition(QTextCursor::StartOfBlock);
-    Memo1->setTextCursor(end);
-    Memo1->ensureCursorVisible();
+    Memo1->scrollToLastLine();
 }
 
 void TForm1::sblog1Click() {

@@ -18,7 +18,6 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QSocketNotifier;
@@ -31,6 +30,7 @@ namespace veltrax {
 
 class TALed;
 class TColorButton;
+class TMemo;
 class TSCSwitchToggle;
 class TStatusBar;
 class Tfosis;
@@ -153,7 +153,7 @@ public:
     TColorButton* ColorButton1 = nullptr;
     QPushButton* sblog1 = nullptr;
     QPushButton* bu740 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    TMemo* Memo1 = nullptr;
     std::array<TALed*, 7> leds{}; // ALed1 .. ALed7 (index 5 is ALed6)
     QPushButton* sbsisex = nullptr;
     TStatusBar* StatusBar1 = nullptr;

@@ -8,9 +8,17 @@ set -euo pipefail
 exe=$1 xdrive=$2 sim=$3
 if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
 
+# The port is fixed: another program holding it (a second test run, say) is
+# no fault of this one.
+if ss -Hltn "sport = :31003" 2>/dev/null | grep -q .; then
+  echo "port 31003 is taken by another program: skipped"; exit 77
+fi
+
 dir=$(mktemp -d)
 trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
 cp "$exe" "$dir/veltrax"   # settings and logs go next to the executable
+# The window away from the top left, where other end-to-end scripts click.
+printf '[form]\nleft=1000\ntop=500\n' >"$dir/veltrax.ini"
 VELTRAX_RTLSDR_LIB=$sim "$dir/veltrax" -tcp -run 2>"$dir/stderr" &
 pid=$!
 win=$("$xdrive" wait-title "veltrax - " 15000 "$pid") || { cat "$dir/stderr"; exit 1; }
@@ -25,7 +33,11 @@ for _ in $(seq 200); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$listening" ] || { echo "the program did not listen on port 31003 within 20 s"; cat "$dir/stderr"; exit 1; }
+if [ -z "$listening" ]; then
+  cat "$dir/stderr"
+  if grep -q "31003.*already in use" "$dir/stderr"; then echo "port 31003 was taken meanwhile: skipped"; exit 77; fi
+  echo "the program did not listen on port 31003 within 20 s"; exit 1
+fi
 { exec 3<>/dev/tcp/127.0.0.1/31003; } 2>/dev/null || { echo "cannot connect to port 31003"; exit 1; }
 
 # Eight buffers of 0.512 s of the traffic scene.

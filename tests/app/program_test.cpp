@@ -15,7 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

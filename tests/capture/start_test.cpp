@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>

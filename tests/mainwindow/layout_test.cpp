@@ -14,7 +14,7 @@
 #include <QEnterEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -200,9 +200,8 @@ private slots:
         QVERIFY(form->Label24->font().bold());
         QCOMPARE(form->Label24->font().pixelSize(), 48);
 
-        QPlainTextEdit* memo = form->Memo1;
+        TMemo* memo = form->Memo1;
         QVERIFY(memo->isReadOnly());
-        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::black));

@@ -23,7 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -128,6 +128,14 @@ QString ledStates(const TForm1& f) {
     QString s;
     for (const TALed* led : f.leds) s += led->isActive() ? '1' : '0';
     return s;
+}
+
+// Shown away from the top left of the screen, where the end-to-end scripts
+// click into their own window at its default place.
+bool showAside(TForm1& f) {
+    f.move(1000, 500);
+    f.show();
+    return QTest::qWaitForWindowExposed(&f);
 }
 
 QStringList listLines(const TForm1& f) { return f.Memo1->toPlainText().split('\n'); }
@@ -500,8 +508,7 @@ private slots:
         inside.close();
         Session s;
         TForm1& f = s.form();
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(showAside(f));
 
         QStringList boxTexts;
         QTimer dismiss;
@@ -605,7 +612,7 @@ private slots:
         f.addLine("line 100");
         all << "line 100";
         QCOMPARE(listLines(f), all.mid(51));
-        QCOMPARE(f.Memo1->document()->blockCount(), 50);
+        QCOMPARE(f.Memo1->lineCount(), 50);
     }
 
     // Blocks of 51 at each trim, then the rest and an empty line at the close:
@@ -642,19 +649,18 @@ private slots:
     void failingListLogEndsAndTheListGoesOn() {
         Session s;
         TForm1& f = s.form();
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(showAside(f));
         f.sblog1->click();
         const QString path = f.listLogPath();
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
-        while (f.Memo1->document()->blockCount() < 100) f.addLine("filler");
+        while (f.Memo1->lineCount() < 100) f.addLine("filler");
         QVERIFY(s.feedPage(modeOnePage(20)));
         expectedErrors = 1;
         QCOMPARE(ErrorReportCount(), errorsBefore + 1);
         QVERIFY(!f.listLogActive());
         QVERIFY(s.feedPage(modeOnePage(20)));
-        QVERIFY(f.Memo1->document()->blockCount() <= 100);
+        QVERIFY(f.Memo1->lineCount() <= 100);
         QVERIFY(allModeOneLines(listLines(f).mid(listLines(f).size() - 20)));
         f.close();
         QVERIFY(!f.isVisible());
@@ -885,8 +891,7 @@ private slots:
             QSKIP("a notification area is present: the window hides there");
         Session s(args);
         TForm1& f = s.form();
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(showAside(f));
         QVERIFY(s.feedPage(modeOnePage(1, 90)));
         QCOMPARE(listLines(f).last().mid(28, 2), QString("5A")); // hexadecimal before the tick
         f.Timer1Timer();
@@ -903,8 +908,8 @@ private slots:
             QSKIP("a notification area is present: the windows hide there");
         Session s;
         TForm1& f = s.form();
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(showAside(f));
+        s.explorer().move(700, 370);
         f.sbsisex->click();
         QVERIFY(s.explorer().isVisible());
         f.showMinimized();

@@ -1,0 +1,52 @@
+#pragma once
+// Screenshots of the explorer window: "LEFT: Screenshot to  BMP // RIGHT: JPG".
+//
+// The picture is the window with its frame and title bar where the window
+// system draws one (a window manager runs): the screen's pixels under the
+// frame rectangle, as a plain copy. Where none runs (a bare X server such as
+// Xvfb) the frame rectangle is the window itself and the window is copied
+// from its own widgets, the OpenGL raster composed in from its framebuffer.
+//
+// Main thread only; writing blocks on the file system.
+
+#include "explorer/statistics.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+
+namespace veltrax {
+
+enum class ScreenshotKind { Bmp, Jpeg };
+
+// How the picture was taken.
+enum class CaptureSource {
+    ScreenUnderFrame, // the screen under the frame rectangle, frame and title bar included
+    WindowItself,     // the window's own widgets, no frame to take
+};
+
+// dataDir (with its trailing "/") + "veltrax_" + "yyyy-mm-dd-hhnnss" + ".bmp" or ".jpg".
+QString ScreenshotFileName(const QString& dataDir, const LocalDateTime& t, ScreenshotKind kind);
+
+// The window's picture, frame included where there is one.
+QImage CaptureWindow(QWidget& window, CaptureSource* source = nullptr);
+
+// Writes image as a Windows bitmap or as a JPEG (explorer/jpeg_writer.h);
+// throws std::runtime_error naming the file when it cannot be written.
+void WriteScreenshot(const QImage& image, const QString& path, ScreenshotKind kind);
+
+// The button sbscreen: it acts on the press of a mouse button (left, right
+// or middle), not on a click.
+class ScreenshotButton : public QPushButton {
+    Q_OBJECT
+  public:
+    explicit ScreenshotButton(QWidget* parent);
+    std::function<void(Qt::MouseButton)> onPress;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+} // namespace veltrax

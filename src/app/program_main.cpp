@@ -9,6 +9,7 @@
 #include "mainwindow/tform1.h"
 
 #include <QPushButton>
+#include <QSlider>
 #include "veltrax_version.h"
 
 #include <QApplication>
@@ -58,6 +59,8 @@ Program::Program(ReceiverLibrary& library, CaptureHandOver& handOver,
     fosis = std::make_unique<Tfosis>();
     // Closing the explorer only hides it and releases "DADID >>".
     fosis->onClosed = [f = Form1.get()] { f->sbsisex->setChecked(false); };
+    // The strip's threshold line follows the main window's threshold bar.
+    fosis->decoderThreshold = [f = Form1.get()] { return f->tbthr->value(); };
     Form1->setExplorer(fosis.get());
     foInit = std::make_unique<TfoInit>(*Form1, *fosis);
 }

@@ -23,15 +23,15 @@ QString existingFolder(const QString& path) {
 } // namespace
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
-    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        setDirectory(item->data(Qt::UserRole).toString());
-    });
+    connect(this, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { setDirectory(item->data(Qt::UserRole).toString()); });
 }
 
 void DirectoryListBox::addLine(const QString& name, const QString& path, int depth, bool open) {
-    const QIcon icon =
-        QApplication::style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
-    auto* item = new QListWidgetItem(icon, QString(depth * IndentBlanks, QLatin1Char(' ')) + name, this);
+    const QIcon icon = QApplication::style()->standardIcon(open ? QStyle::SP_DirOpenIcon
+                                                                : QStyle::SP_DirClosedIcon);
+    auto* item =
+        new QListWidgetItem(icon, QString(depth * IndentBlanks, QLatin1Char(' ')) + name, this);
     item->setData(Qt::UserRole, path);
 }
 

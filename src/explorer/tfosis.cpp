@@ -90,7 +90,8 @@ void Tfosis::connectHandlers() {
 // a push button's click answers the left button only.
 void Tfosis::connectStripAndFiles() {
     const auto onClick = [this](QPushButton* b, void (Tfosis::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { Guarded([&] { (this->*handler)(); }); });
     };
     onClick(sbclear, &Tfosis::sbclearClick);
     onClick(sbdisk, &Tfosis::sbdiskClick);
@@ -224,8 +225,10 @@ void Tfosis::RenderRaster() {
 
     RasterOverlay overlay;
     overlay.grid = !v.zoom;
-    if (v.zoom && cursors_.whtSet()) overlay.whiteCross = TimeToScreen(cursors_.WhtTimeMs, v.position);
-    if (v.zoom && cursors_.redSet()) overlay.redCross = TimeToScreen(cursors_.RedTimeMs, v.position);
+    if (v.zoom && cursors_.whtSet())
+        overlay.whiteCross = TimeToScreen(cursors_.WhtTimeMs, v.position);
+    if (v.zoom && cursors_.redSet())
+        overlay.redCross = TimeToScreen(cursors_.RedTimeMs, v.position);
     surface_->showPicture(*picture_, overlay);
 }
 

@@ -38,7 +38,8 @@ CursorContext Tfosis::cursorContext() const {
 
 void Tfosis::showPanels(const PanelTexts& texts) {
     for (size_t i = 0; i < texts.panel.size(); ++i)
-        if (texts.panel[i]) StatusBar1->setPanelText(int(i), QString::fromStdString(*texts.panel[i]));
+        if (texts.panel[i])
+            StatusBar1->setPanelText(int(i), QString::fromStdString(*texts.panel[i]));
 }
 
 void Tfosis::Image1MouseMove(QPoint at) {

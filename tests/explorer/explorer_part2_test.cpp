@@ -50,7 +50,9 @@ class Answerer : public QObject {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 
   private:
-    void lookLater() { QTimer::singleShot(0, this, [this] { look(); }); }
+    void lookLater() {
+        QTimer::singleShot(0, this, [this] { look(); });
+    }
     void look() {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             ++boxes;
@@ -83,10 +85,21 @@ class MessageWatch : public QObject {
 //   slot:         F1 C1 A1 C2 A2 C4 A4 X  B1 D1 B2 D2 B4 D4 F2
 //   first sample: 0  2  5  8  11 14 17 20 23 26 29 32 35 38 41
 void writeReply(uint16_t* page, int row, int column, const ReplyCode& code) {
-    const bool present[15] = {true,        bool(code.c & 1), bool(code.a & 1), bool(code.c & 2),
-                              bool(code.a & 2), bool(code.c & 4), bool(code.a & 4), false,
-                              bool(code.b & 1), bool(code.d & 1), bool(code.b & 2),
-                              bool(code.d & 2), bool(code.b & 4), bool(code.d & 4), true};
+    const bool present[15] = {true,
+                              bool(code.c & 1),
+                              bool(code.a & 1),
+                              bool(code.c & 2),
+                              bool(code.a & 2),
+                              bool(code.c & 4),
+                              bool(code.a & 4),
+                              false,
+                              bool(code.b & 1),
+                              bool(code.d & 1),
+                              bool(code.b & 2),
+                              bool(code.d & 2),
+                              bool(code.b & 4),
+                              bool(code.d & 4),
+                              true};
     uint16_t* at = page + row * ColumnsPerRow + column;
     for (int n = 0; n < 15; ++n) {
         if (!present[n]) continue;
@@ -269,8 +282,8 @@ class ExplorerCursorsAndFilesTest : public QObject {
             button("sbdisk")->click();
             QCOMPARE(no.boxes, 1);
             QCOMPARE(no.caption, QStringLiteral("DADID"));
-            QCOMPARE(no.text,
-                     QStringLiteral("Attention! You will be overwriting the current file set. OK?"));
+            QCOMPARE(no.text, QStringLiteral(
+                                  "Attention! You will be overwriting the current file set. OK?"));
             QCOMPARE(no.icon, QMessageBox::Information);
         }
         QCOMPARE(readFile(dir() + "0.biw"), QByteArray("kept"));
@@ -308,7 +321,8 @@ class ExplorerCursorsAndFilesTest : public QObject {
         // Page 7 in the old 8-bit form: byte j is sample j.
         QVERIFY(QFile::remove(dir() + "7.biw"));
         QByteArray legacy(1024000, '\0');
-        for (int j = 0; j < legacy.size(); ++j) legacy[j] = char(j % 251);
+        for (int j = 0; j < legacy.size(); ++j)
+            legacy[j] = char(j % 251);
         QVERIFY(writeFile(dir() + "7.bin", legacy));
         button("sblive")->click(); // live, no page: the load releases it
 
@@ -319,7 +333,8 @@ class ExplorerCursorsAndFilesTest : public QObject {
         QVERIFY2(watch.seen.contains(QStringLiteral("Converting: 7.bin")),
                  qPrintable(watch.seen.join('|')));
         QCOMPARE(panel(7), QStringLiteral("RAW FILES LOADED"));
-        const char* const reset[] = {"WHT: ", "RED: ", "RED-WHT: ", "WHT-CUR: ", "RED-CUR: ", "X:  Y: "};
+        const char* const reset[] = {
+            "WHT: ", "RED: ", "RED-WHT: ", "WHT-CUR: ", "RED-CUR: ", "X:  Y: "};
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(panel(i), QString::fromLatin1(reset[i - 1]));
         QCOMPARE(panel(0), QStringLiteral("PAGE offset: 0 ms"));
@@ -350,7 +365,8 @@ class ExplorerCursorsAndFilesTest : public QObject {
         loadCrafted();
         button("bu45")->click(); // page 9 current
         auto other = std::make_unique<WordRing>();
-        for (auto& page : other->pages) page[0] = 7;
+        for (auto& page : other->pages)
+            page[0] = 7;
         QTemporaryDir second;
         const std::string to = second.path().toStdString();
         QVERIFY(saveRawLogSet(to, *other).complete());
@@ -410,7 +426,8 @@ class ExplorerCursorsAndFilesTest : public QObject {
         // The dotted half line: every other pixel where no trace stands.
         const QImage strip = control<QLabel>("ytimage")->pixmap().toImage();
         int grey = 0;
-        for (int x = 300; x < 400; ++x) grey += strip.pixelColor(x, 50) == QColor(128, 128, 128);
+        for (int x = 300; x < 400; ++x)
+            grey += strip.pixelColor(x, 50) == QColor(128, 128, 128);
         QCOMPARE(grey, 50);
 
         click("ytimage", Qt::LeftButton, {ReplyStripX, 50});
@@ -495,7 +512,8 @@ class ExplorerCursorsAndFilesTest : public QObject {
         // Enter on a line opens that folder; OK takes the folder the list is in.
         QListWidgetItem* parent = nullptr;
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->data(Qt::UserRole).toString() == dir() + "old") parent = list->item(i);
+            if (list->item(i)->data(Qt::UserRole).toString() == dir() + "old")
+                parent = list->item(i);
         QVERIFY(parent != nullptr);
         list->setFocus();
         list->setCurrentItem(parent);
@@ -531,7 +549,8 @@ class RawLogRoundTripTest : public QObject {
         qputenv("VELTRAX_SIM_SPEED", "8");
         const QDir here(QCoreApplication::applicationDirPath());
         QFile::remove(here.filePath("veltrax.ini"));
-        for (int n = 0; n < RingPages; ++n) QFile::remove(here.filePath(QString::number(n) + ".biw"));
+        for (int n = 0; n < RingPages; ++n)
+            QFile::remove(here.filePath(QString::number(n) + ".biw"));
 
         auto handOver = std::make_unique<CaptureHandOver>();
         RtlSdrDll library{qEnvironmentVariable("VELTRAX_SIMRTL").toStdString()};
@@ -573,7 +592,8 @@ class RawLogRoundTripTest : public QObject {
         handOver->requestStop();
         QTRY_VERIFY_WITH_TIMEOUT(!form.captureStreaming(), 3000);
         program.reset();
-        for (int n = 0; n < RingPages; ++n) QFile::remove(here.filePath(QString::number(n) + ".biw"));
+        for (int n = 0; n < RingPages; ++n)
+            QFile::remove(here.filePath(QString::number(n) + ".biw"));
     }
 };
 

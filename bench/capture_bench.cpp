@@ -3,6 +3,8 @@
 
 #include "capture/callback.h"
 
+#include "bench_report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -41,19 +43,6 @@ void BM_SampleCallback(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleCallback)->Unit(benchmark::kNanosecond);
 
-// Prints the figure that matters beside the usual table.
-class CallCostReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const double us = r.GetAdjustedRealTime() / 1000.0; // ns -> us
-            std::printf("SampleCallback of 8,192 bytes: %.3f us per call (limit 1 us); "
-                        "488 calls per second take %.3f%% of one core\n",
-                        us, us * 488.0 / 1e6 * 100.0);
-        }
-    }
-};
 
 } // namespace
 
@@ -62,9 +51,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "capture hand-over check failed; nothing timed\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    CallCostReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return veltrax::bench::RunBenchmarks(argc, argv, [](const veltrax::bench::Run& r) {
+        const double us = r.GetAdjustedRealTime() / 1000.0; // ns -> us
+        return veltrax::bench::format("SampleCallback of 8,192 bytes: %.3f us per call (limit 1 us); "
+                                      "488 calls per second take %.3f%% of one core",
+                                      us, us * 488.0 / 1e6 * 100.0);
+    });
 }

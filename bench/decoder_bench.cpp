@@ -7,6 +7,8 @@
 #include "decoder/altitude_code.h"
 #include "decoder/decoder.h"
 
+#include "bench_report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -161,22 +163,6 @@ BENCHMARK(BM_Demodulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuietPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyPage)->Unit(benchmark::kMillisecond);
 
-// Prints each page's cost against its limit.
-class LimitReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            const double ms = r.GetAdjustedRealTime(); // in the run's unit: ms
-            const double limit = name.find("Demodulate") != std::string::npos ? 0.3
-                                 : name.find("Quiet") != std::string::npos    ? 0.5
-                                                                              : 2.5;
-            std::printf("%s: %.3f ms per page (limit %.1f ms), %.0f x real time\n", name.c_str(),
-                        ms, limit, 512.0 / ms);
-        }
-    }
-};
 
 } // namespace
 
@@ -185,9 +171,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the busy page was not decoded as stamped; nothing timed\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    LimitReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, [](const bench::Run& r) {
+        const std::string name = r.benchmark_name();
+        const double ms = r.GetAdjustedRealTime(); // in the run's unit: ms
+        const double limit = name.find("Demodulate") != std::string::npos ? 0.3
+                             : name.find("Quiet") != std::string::npos    ? 0.5
+                                                                          : 2.5;
+        return bench::format("%s: %.3f ms per page (limit %.1f ms), %.0f x real time",
+                             name.c_str(), ms, limit, 512.0 / ms);
+    });
 }

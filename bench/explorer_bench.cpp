@@ -17,6 +17,8 @@
 #include <QSlider>
 #include <QWindow>
 
+#include "bench_report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -121,15 +123,6 @@ void BM_OverviewFrame(benchmark::State& state) {
 BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OverviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class LimitReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            std::printf("%s: %.3f ms per frame (limit 15 ms)\n", r.benchmark_name().c_str(),
-                        r.GetAdjustedRealTime());
-    }
-};
 
 bool openExplorer() {
     explorer.window->SetAppMode(QStringLiteral("veltrax"));
@@ -165,9 +158,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no OpenGL surface on this display; nothing timed\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    LimitReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, [](const bench::Run& r) {
+        return bench::format("%s: %.3f ms per frame (limit 15 ms)", r.benchmark_name().c_str(),
+                             r.GetAdjustedRealTime());
+    });
 }

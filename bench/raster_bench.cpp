@@ -8,6 +8,8 @@
 #include "explorer/raster.h"
 #include "explorer/word_ring.h"
 
+#include "bench_report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -90,17 +92,6 @@ void BM_DenseOverview(benchmark::State& state) {
 BENCHMARK(BM_DenseZoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseOverview)->Unit(benchmark::kMillisecond);
 
-// Prints each render's cost against its limit.
-class LimitReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const double ms = r.GetAdjustedRealTime(); // in the run's unit: ms
-            std::printf("%s: %.3f ms per render (limit 2 ms)\n", r.benchmark_name().c_str(), ms);
-        }
-    }
-};
 
 } // namespace
 
@@ -109,9 +100,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the dense picture is not as the rules say; nothing timed\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    LimitReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, [](const bench::Run& r) {
+        return bench::format("%s: %.3f ms per render (limit 2 ms)", r.benchmark_name().c_str(),
+                             r.GetAdjustedRealTime());
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "app/error_report.h"
 #include "app/program_main.h"
+#include "support/program_run.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "mainwindow/tform1.h"
@@ -22,21 +23,7 @@ using namespace veltrax;
 
 namespace {
 
-struct Run {
-    std::unique_ptr<CaptureHandOver> handOver = std::make_unique<CaptureHandOver>();
-    RtlSdrDll library{qEnvironmentVariable("VELTRAX_SIMRTL").toStdString()};
-    std::unique_ptr<Program> program;
-
-    Run() {
-        QFile::remove(QCoreApplication::applicationDirPath() + "/veltrax.ini");
-        program = std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(),
-                                            QStringList{"veltrax"});
-    }
-    ~Run() {
-        handOver->requestStop();
-        for (int i = 0; i < 300 && program->form1().captureStreaming(); ++i) QTest::qWait(10);
-    }
-    TForm1& form() { return program->form1(); }
+struct Run : test_support::ProgramRun {
 
     // Runs the receiver for the given number of decoded pages with the list
     // log on and returns the lines the log received.

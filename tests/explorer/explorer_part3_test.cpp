@@ -5,6 +5,7 @@
 
 #include "app/error_report.h"
 #include "app/program_main.h"
+#include "support/program_run.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "explorer/jpeg_writer.h"
@@ -39,22 +40,7 @@ namespace {
 constexpr int MessagePanel = 7;
 const QColor kBackground(0, 0, 60);
 
-struct Run {
-    std::unique_ptr<CaptureHandOver> handOver = std::make_unique<CaptureHandOver>();
-    RtlSdrDll library{qEnvironmentVariable("VELTRAX_SIMRTL").toStdString()};
-    std::unique_ptr<Program> program;
-
-    Run() {
-        QFile::remove(QCoreApplication::applicationDirPath() + "/veltrax.ini");
-        program = std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(),
-                                            QStringList{"veltrax"});
-    }
-    ~Run() {
-        handOver->requestStop();
-        for (int i = 0; i < 300 && program->form1().captureStreaming(); ++i)
-            QTest::qWait(10);
-    }
-};
+using Run = test_support::ProgramRun;
 
 QStringList itemsOf(const QListWidget* list) {
     QStringList items;

@@ -48,6 +48,7 @@ TfoInit::TfoInit(TForm1& form1, Tfosis& explorer) : Form1(form1), fosis(explorer
 void TfoInit::FormCreate() {
     Form1.LoadSettings();
     InstallHintWindow(&Form1);
+    InstallHintWindow(&fosis);
     // Qt draws the list off-screen already, so it never flickers.
     fosis.SetAppMode(QStringLiteral(VELTRAX_PROGRAM_NAME));
 }

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The built program against the simulated receiver's own record of what it
+# sent: with a fixed seed and default settings, "-tcp -run" streams the traffic
+# scene for about twelve seconds (over twenty pages), the feed is collected and
+# every line is matched, by its sample position, to a group of the truth file;
+# the close box then ends the program with exit code 0 and no error report.
+set -euo pipefail
+exe=$1 xdrive=$2 sim=$3 checker=$4
+if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
+command -v python3 >/dev/null || { echo "no python3: skipped"; exit 77; }
+if ss -Hltn "sport = :31003" 2>/dev/null | grep -q .; then
+  echo "port 31003 is taken by another program: skipped"; exit 77
+fi
+
+dir=$(mktemp -d)
+cleanup() {
+  local rc=$?
+  set +e
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  rm -rf "$dir"
+  exit "$rc"
+}
+trap cleanup EXIT
+cp "$exe" "$dir/veltrax"
+printf '[form]\nleft=1000\ntop=500\n' >"$dir/veltrax.ini"
+VELTRAX_RTLSDR_LIB=$sim VELTRAX_SIM_SEED=4711 VELTRAX_SIM_TRUTH="$dir/truth" \
+  "$dir/veltrax" -tcp -run 2>"$dir/stderr" &
+pid=$!
+win=$("$xdrive" wait-title "veltrax - " 15000 "$pid") || { cat "$dir/stderr"; exit 1; }
+
+listening=
+for _ in $(seq 200); do
+  if ss -Hltnp "sport = :31003" 2>/dev/null | grep -q "pid=$pid,"; then listening=1; break; fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$listening" ]; then
+  cat "$dir/stderr"
+  if grep -q "31003.*already in use" "$dir/stderr"; then echo "port 31003 was taken meanwhile: skipped"; exit 77; fi
+  echo "the program did not listen on port 31003 within 20 s"; exit 1
+fi
+{ exec 3<>/dev/tcp/127.0.0.1/31003; } 2>/dev/null || { echo "cannot connect to port 31003"; exit 1; }
+
+# 24 buffers of 0.512 s; lines sent before the connection are not seen.
+timeout 12 cat <&3 >"$dir/feed" || true
+lines=$(tr -cd '\n' <"$dir/feed" | wc -c)
+head -n "$lines" "$dir/feed" >"$dir/whole"   # the last line may still be under way
+
+"$xdrive" close "$win"
+rc=0
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "still running 10 s after the close"; exit 1; fi
+wait "$pid" || rc=$?
+pid=
+exec 3<&-
+cat "$dir/stderr"
+[ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
+if grep -q "veltrax: error" "$dir/stderr"; then echo "an error was reported"; exit 1; fi
+
+python3 "$checker" "$dir/truth" "$dir/whole"

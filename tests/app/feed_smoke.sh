@@ -5,6 +5,7 @@
 # the program, with the client still connected, with exit code 0 and no error
 # report.
 set -euo pipefail
+source "$(dirname "$0")/../tools/feed_client.sh"
 exe=$1 xdrive=$2 sim=$3
 if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
 
@@ -23,22 +24,7 @@ VELTRAX_RTLSDR_LIB=$sim "$dir/veltrax" -tcp -run 2>"$dir/stderr" &
 pid=$!
 win=$("$xdrive" wait-title "veltrax - " 15000 "$pid") || { cat "$dir/stderr"; exit 1; }
 
-# Wait until this program listens (another one on the port would make START
-# fail, and its lines are not ours). The first connection is then kept: a
-# probe that closed again could be seen after it, and the window would forget
-# the client.
-listening=
-for _ in $(seq 200); do
-  if ss -Hltnp "sport = :31003" 2>/dev/null | grep -q "pid=$pid,"; then listening=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$listening" ]; then
-  cat "$dir/stderr"
-  if grep -q "31003.*already in use" "$dir/stderr"; then echo "port 31003 was taken meanwhile: skipped"; exit 77; fi
-  echo "the program did not listen on port 31003 within 20 s"; exit 1
-fi
-{ exec 3<>/dev/tcp/127.0.0.1/31003; } 2>/dev/null || { echo "cannot connect to port 31003"; exit 1; }
+connect_feed "$pid" "$dir/stderr"
 
 # Eight buffers of 0.512 s of the traffic scene.
 timeout 4 cat <&3 >"$dir/feed" || true

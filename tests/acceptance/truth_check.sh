@@ -5,7 +5,7 @@
 # every line is matched, by its sample position, to a group of the truth file;
 # the close box then ends the program with exit code 0 and no error report.
 set -euo pipefail
-source "$(dirname "$0")/../tools/feed_client.sh"
+source "$(dirname "$0")/../tools/end_to_end.sh"
 exe=$1 xdrive=$2 sim=$3 checker=$4
 if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
 command -v python3 >/dev/null || { echo "no python3: skipped"; exit 77; }
@@ -36,15 +36,6 @@ timeout 12 cat <&3 >"$dir/feed" || true
 lines=$(tr -cd '\n' <"$dir/feed" | wc -c)
 head -n "$lines" "$dir/feed" >"$dir/whole"   # the last line may still be under way
 
-"$xdrive" close "$win"
-rc=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then echo "still running 10 s after the close"; exit 1; fi
-wait "$pid" || rc=$?
-pid=
-exec 3<&-
-cat "$dir/stderr"
-[ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
-if grep -q "veltrax: error" "$dir/stderr"; then echo "an error was reported"; exit 1; fi
+close_cleanly "$win"
 
 python3 "$checker" "$dir/truth" "$dir/whole"

@@ -5,7 +5,7 @@
 # the program, with the client still connected, with exit code 0 and no error
 # report.
 set -euo pipefail
-source "$(dirname "$0")/../tools/feed_client.sh"
+source "$(dirname "$0")/../tools/end_to_end.sh"
 exe=$1 xdrive=$2 sim=$3
 if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
 
@@ -45,14 +45,5 @@ listed=$(LC_ALL=C grep -Ec -e "$list" "$dir/whole" || true)
 [ "$listed" -ge 1 ] || { echo "no list line"; exit 1; }
 head -n 2 "$dir/whole" | cut -c1-60
 
-"$xdrive" close "$win"
-rc=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then echo "still running 10 s after the close"; exit 1; fi
-wait "$pid" || rc=$?
-pid=
-exec 3<&-
-cat "$dir/stderr"
-[ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
-if grep -q "veltrax: error" "$dir/stderr"; then echo "an error was reported"; exit 1; fi
+close_cleanly "$win"
 echo "ended cleanly"

@@ -1,4 +1,4 @@
-# Sourced by the end-to-end scripts: connects to the program's TCP feed.
+# Sourced by the end-to-end scripts: the program's TCP feed and its end.
 #
 # connect_feed PID STDERR_FILE
 #   Waits (20 s at most) until process PID itself listens on port 31003 (another
@@ -19,4 +19,21 @@ connect_feed() {
     echo "the program did not listen on port 31003 within 20 s"; exit 1
   fi
   { exec 3<>/dev/tcp/127.0.0.1/31003; } 2>/dev/null || { echo "cannot connect to port 31003"; exit 1; }
+}
+
+# close_cleanly WINDOW
+#   Closes the window as its close box does and expects the program ($pid) to
+#   end within 10 s with exit code 0 and no error report in "$dir/stderr".
+#   Clears pid (the EXIT trap then has nothing to kill) and closes the feed.
+close_cleanly() {
+  local win=$1 rc=0
+  "$xdrive" close "$win"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "still running 10 s after the close"; exit 1; fi
+  wait "$pid" || rc=$?
+  pid=
+  exec 3<&- 2>/dev/null || true
+  cat "$dir/stderr"
+  [ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
+  if grep -q "veltrax: error" "$dir/stderr"; then echo "an error was reported"; exit 1; fi
 }

@@ -123,6 +123,9 @@ TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTa
     datacntr = new QTimer(this);
     datacntr->setObjectName(QStringLiteral("datacntr"));
     datacntr->setInterval(2000);
+    // The tick's counts are rates: a tick late by a few milliseconds would
+    // read 489 transfers a second where the stick delivers 488.
+    datacntr->setTimerType(Qt::PreciseTimer);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);

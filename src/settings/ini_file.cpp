@@ -137,20 +137,23 @@ void syncFolder(const std::string& path) {
 
 // The file's bytes, or nothing when it is missing or cannot be read to its end
 // (a folder by that name, no permission, an I/O error).
-std::string readWholeFile(const std::string& path) {
+// The file's text; false when it exists but cannot be read (no right to it,
+// a folder of that name, a read error), so that a save cannot replace it.
+bool readWholeFile(const std::string& path, std::string& all) {
+    all.clear();
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return {};
-    std::string all;
+    if (fd < 0) return errno == ENOENT;
+    bool ok = true;
     char buf[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) all.clear();
+        if (n < 0) all.clear(), ok = false;
         if (n <= 0) break;
         all.append(buf, size_t(n));
     }
     ::close(fd);
-    return all;
+    return ok;
 }
 
 } // namespace
@@ -160,7 +163,8 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 void IniFile::load() {
     lines_.clear();
     crlf_ = false;
-    const std::string all = readWholeFile(path_);
+    std::string all;
+    unreadable_ = !readWholeFile(path_, all);
     size_t start = 0;
     bool firstEnd = true;
     while (start < all.size()) {
@@ -287,6 +291,8 @@ std::string IniFile::text() const {
 }
 
 void IniFile::save() const {
+    // Lines of a file that could not be read would be lost with it.
+    if (unreadable_) throw writeFailure(path_);
     const std::string body = text();
     std::string temp = path_ + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());

@@ -9,7 +9,8 @@
 // Reading never fails: a missing or unreadable file reads as empty, a missing
 // key or a value of the wrong form gives the caller's default. Writes change
 // the text in memory; save() puts the whole text into the file at once, so a
-// failed save leaves the old file as it was.
+// failed save leaves the old file as it was. A file that exists but could not
+// be read is never replaced: its save fails.
 //
 // Main thread only; load() and save() block on the file system.
 
@@ -25,7 +26,8 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // Reads the file into memory, replacing what was there.
+    // Reads the file into memory, replacing what was there. A file that
+    // exists but cannot be read reads as empty and makes save() fail.
     void load();
 
     // Decimal, or hexadecimal behind "0x", "0X" or "$"; an optional sign.
@@ -59,8 +61,9 @@ public:
 
     // Writes text() to a temporary file beside the target, syncs it and
     // renames it over the target. Throws std::runtime_error
-    // "Unable to write to <path>" on any failure; the old file is untouched
-    // and no temporary file is left behind.
+    // "Unable to write to <path>" on any failure, and when the last load()
+    // could not read the file; the old file is untouched and no temporary
+    // file is left behind.
     void save() const;
 
 private:
@@ -82,6 +85,7 @@ private:
     std::string path_;
     std::vector<std::string> lines_; // without their line ends
     bool crlf_ = false;
+    bool unreadable_ = false; // set by load()
 };
 
 } // namespace veltrax

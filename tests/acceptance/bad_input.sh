@@ -10,52 +10,17 @@
 #              failure and the program still closes
 #   recording  a recording of three transfers without a loop: the read ends,
 #              the window stays responsive, the close ends the program
+#   unreadable a settings file its user may not read: the program starts with
+#              the defaults and no report; the close reports once that the file
+#              cannot be written (the box waits for its OK) and leaves the file
+#              as it was
 set -euo pipefail
+source "$(dirname "$0")/../tools/end_to_end.sh"
 case=$1 exe=$2 xdrive=$3 sim=$4
-if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
-
 dir=$(mktemp -d)
-cleanup() {
-  local rc=$?
-  set +e
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
-  rm -rf "$dir"
-  exit "$rc"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
+own_display
 opened=" - Rafael R820T - Veltrax - Simulated RTL2832U"
-
-# launch FOLDER ARGS...: the program copied into FOLDER, started there.
-launch() {
-  local folder=$1; shift
-  mkdir -p "$folder"
-  cp "$exe" "$folder/veltrax"   # settings and logs go next to the executable
-  "$folder/veltrax" "$@" 2>"$folder/stderr" &
-  pid=$!
-  win=$("$xdrive" wait-title "veltrax - " 15000 "$pid") || { cat "$folder/stderr"; exit 1; }
-}
-
-# close FOLDER: the close box, then exit code 0 within 10 s.
-close() {
-  local folder=$1 rc=0
-  "$xdrive" close "$win"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then echo "still running 10 s after the close"; exit 1; fi
-  wait "$pid" || rc=$?
-  pid=
-  cat "$folder/stderr"
-  [ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
-}
-
-no_error() {
-  if grep -q "veltrax: error" "$1/stderr"; then echo "an error was reported"; exit 1; fi
-}
-
-# settings as "section.key=value" lines, sorted, without the folder of the run.
-values() {
-  awk '/^\[/ { s = tolower($0); next } /=/ { print s "." $0 }' "$1" | grep -v '^\[dadid\]\.lastdir=' | sort
-}
 
 # wait_caption: the caption shows the receiver within 15 s.
 wait_caption() {
@@ -66,12 +31,14 @@ wait_caption() {
   echo "START did not open the receiver: $("$xdrive" title "$win")"; exit 1
 }
 
+# The settings without the folder of the run.
+values() { settings_values "$1" | grep -v '^\[dadid\]\.lastdir='; }
+
 export VELTRAX_RTLSDR_LIB=$sim
 case $case in
 settings)
   launch "$dir/plain"
-  close "$dir/plain"
-  no_error "$dir/plain"
+  close_cleanly "$win"
   values "$dir/plain/veltrax.ini" | grep -qx '\[sdr\]\.threshold=20' ||
     { echo "no default threshold saved at the close"; exit 1; }
   mkdir -p "$dir/bad"
@@ -81,8 +48,7 @@ settings)
     'left=' 'top=abc' >"$dir/bad/veltrax.ini"
   launch "$dir/bad"
   sleep 1
-  close "$dir/bad"
-  no_error "$dir/bad"
+  close_cleanly "$win"
   if ! diff <(values "$dir/plain/veltrax.ini") <(values "$dir/bad/veltrax.ini"); then
     echo "unreadable values did not fall back to the defaults"; exit 1
   fi
@@ -100,8 +66,7 @@ library)
   done
   title=$("$xdrive" title "$win")
   case "$title" in *" - Veltrax - "*) echo "caption shows a receiver: $title"; exit 1 ;; esac
-  close "$dir/p"
-  no_error "$dir/p"
+  close_cleanly "$win"
   echo "caption stayed: $title"
   ;;
 port)
@@ -119,7 +84,7 @@ print("held", flush=True); time.sleep(60)' >"$dir/holder" &
   for _ in $(seq 150); do grep -q "veltrax: error" "$dir/p/stderr" && break; sleep 0.1; done
   grep -q "veltrax: error: Socket error on call listen, port 31003" "$dir/p/stderr" ||
     { cat "$dir/p/stderr"; echo "the taken port was not reported"; exit 1; }
-  close "$dir/p"
+  close_window "$win"
   kill "$holder"; holder=
   ;;
 recording)
@@ -134,8 +99,39 @@ recording)
     kill -0 "$pid" 2>/dev/null || { echo "the program ended with the recording"; exit 1; }
     sleep 0.3
   done
-  close "$dir/p"
-  no_error "$dir/p"
+  close_cleanly "$win"
+  ;;
+unreadable)
+  mkdir -p "$dir/p"
+  printf '[sdr]\nthreshold=77\n; kept by hand\n' >"$dir/p/veltrax.ini"
+  chmod 000 "$dir/p/veltrax.ini"
+  before=$(cat "$dir/p/veltrax.ini")
+  if [ "$(id -u)" -eq 0 ]; then
+    # Root reads every file: the program runs as "nobody", in a folder it may write.
+    command -v setpriv >/dev/null || { echo "no setpriv: skipped"; exit 77; }
+    chmod 755 "$dir"; chmod 777 "$dir/p"
+    exe_as() { setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/tmp "$@"; }
+  else
+    exe_as() { "$@"; }
+  fi
+  cp "$exe" "$dir/p/veltrax"
+  exe_as "$dir/p/veltrax" 2>"$dir/p/stderr" &
+  pid=$! run_dir=$dir/p
+  win=$("$xdrive" wait-title "veltrax - " 15000) || { cat "$dir/p/stderr"; exit 1; }
+  sleep 1
+  if grep -q "veltrax: error" "$dir/p/stderr"; then cat "$dir/p/stderr"; echo "reported at the start"; exit 1; fi
+  "$xdrive" close "$win"
+  box=$("$xdrive" wait-exact "veltrax" 10000) || { cat "$dir/p/stderr"; echo "no box at the close"; exit 1; }
+  "$xdrive" close "$box"
+  wait_exit
+  reports=$(grep -c "veltrax: error" "$dir/p/stderr" || true)
+  grep -qx "veltrax: error: Unable to write to $dir/p/veltrax.ini" "$dir/p/stderr" ||
+    { echo "the report does not name the file"; exit 1; }
+  [ "$reports" -eq 1 ] || { echo "$reports reports, one expected"; exit 1; }
+  [ "$(stat -c %a "$dir/p/veltrax.ini")" = 0 ] || { echo "the file's mode changed"; exit 1; }
+  [ "$(cat "$dir/p/veltrax.ini")" = "$before" ] || { echo "the file was changed"; exit 1; }
+  ls "$dir/p" | grep -q tmp && { echo "a temporary file was left"; exit 1; }
+  echo "the unreadable file stayed as it was"
   ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac

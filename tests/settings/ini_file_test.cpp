@@ -364,5 +364,43 @@ TEST_F(IniFileTest, UnwritableFolderKeepsTheOldFile) {
     EXPECT_EQ(readFile(), old);
 }
 
+// A file its user may not read, in a folder the user may write: it reads as
+// empty, and the save must not put the defaults in place of the user's lines.
+void saveOverUnreadableFile(const std::string& path) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(2);
+    IniFile f(path);
+    f.load();
+    if (f.readInteger("sdr", "threshold", 20) != 20) std::exit(3);
+    f.writeInteger("sdr", "threshold", 20);
+    try {
+        f.save();
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::exit(0);
+    }
+    std::exit(4);
+}
+
+TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
+    const std::string old = "[sdr]\nthreshold=77\n; the user's own notes\n";
+    writeFile(old);
+    ASSERT_EQ(chmod(path_.c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    EXPECT_EXIT(saveOverUnreadableFile(path_), ::testing::ExitedWithCode(0),
+                "Unable to write to " + path_);
+    ASSERT_EQ(chmod(path_.c_str(), 0644), 0);
+    EXPECT_EQ(readFile(), old);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"veltrax.ini"});
+
+    // A folder where the file should be reads as empty and stays a folder.
+    const std::string folder = dir_ + "/folder.ini";
+    fs::create_directory(folder);
+    IniFile f(folder);
+    f.load();
+    EXPECT_EQ(f.text(), "");
+    EXPECT_EQ(saveError(f), "Unable to write to " + folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
 } // namespace
 } // namespace veltrax

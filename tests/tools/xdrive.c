@@ -5,6 +5,7 @@
  *
  *   xdrive wait-title PREFIX TIMEOUT_MS [PID]   prints the window id (of that
  *                                         process only, when PID is given)
+ *   xdrive wait-exact TITLE TIMEOUT_MS [PID]    the same for a whole title
  *   xdrive title WINDOW                   prints the title
  *   xdrive click WINDOW X Y               left click at X, Y inside the window
  *   xdrive close WINDOW
@@ -50,11 +51,22 @@ static long windowPid(Display* d, Window w) {
     return pid;
 }
 
+static int exactTitle = 0; /* wait-exact: the whole title must match */
+
+static int viewable(Display* d, Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+/* Only windows on the screen count: a toolkit keeps hidden ones of the same
+ * name (a group leader, a closed dialog). */
 static Window findByPrefix(Display* d, Window w, const char* prefix, long pid) {
     char* t = windowTitle(d, w);
-    int hit = t != NULL && strncmp(t, prefix, strlen(prefix)) == 0;
+    int hit = t != NULL && (exactTitle ? strcmp(t, prefix) == 0
+                                       : strncmp(t, prefix, strlen(prefix)) == 0);
     if (t) XFree(t);
     if (hit && pid > 0 && windowPid(d, w) != pid) hit = 0;
+    if (hit && !viewable(d, w)) hit = 0;
     if (hit) return w;
     Window root, parent, *kids = NULL;
     unsigned int nk = 0;
@@ -69,7 +81,7 @@ static int ignoreErrors(Display* d, XErrorEvent* e) { (void)d; (void)e; return 0
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: xdrive wait-title PREFIX MS | title W | click W X Y | close W\n");
+        fprintf(stderr, "usage: xdrive wait-title PREFIX MS | wait-exact TITLE MS | title W | click W X Y | close W\n");
         return 2;
     }
     Display* d = XOpenDisplay(NULL);
@@ -78,7 +90,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(ignoreErrors);
-    if (strcmp(argv[1], "wait-title") == 0 && (argc == 4 || argc == 5)) {
+    exactTitle = strcmp(argv[1], "wait-exact") == 0;
+    if ((exactTitle || strcmp(argv[1], "wait-title") == 0) && (argc == 4 || argc == 5)) {
         long ms = atol(argv[3]);
         long pid = argc == 5 ? atol(argv[4]) : -1;
         for (long waited = 0; waited <= ms; waited += 50) {

@@ -17,9 +17,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../tools/end_to_end.sh"
 case=$1 exe=$2 xdrive=$3 sim=$4
-dir=$(mktemp -d)
-trap e2e_cleanup EXIT
-own_display
+e2e_begin "$sim"
 opened=" - Rafael R820T - Veltrax - Simulated RTL2832U"
 
 # wait_caption: the caption shows the receiver within 15 s.
@@ -34,7 +32,6 @@ wait_caption() {
 # The settings without the folder of the run.
 values() { settings_values "$1" | grep -v '^\[dadid\]\.lastdir='; }
 
-export VELTRAX_RTLSDR_LIB=$sim
 case $case in
 settings)
   launch "$dir/plain"

@@ -15,18 +15,15 @@
 #                              that file, the files stay as they were, the
 #                              program goes on and closes cleanly
 #
-# Arguments after SET: the program, xdrive, the simulated receiver library,
-# the feed's truth check and raw_log_check.py.
+# Arguments after SET: the program, xdrive, the simulated receiver library
+# and raw_log_check.py.
 set -euo pipefail
 source "$(dirname "$0")/../tools/end_to_end.sh"
-case=$1 set=$2 exe=$3 xdrive=$4 sim=$5 truth_check=$6 checker=$7
+case=$1 set=$2 exe=$3 xdrive=$4 sim=$5 checker=$6
 command -v python3 >/dev/null || { echo "no python3: skipped"; exit 77; }
 command -v perl >/dev/null || { echo "no perl: skipped"; exit 77; }
-export VELTRAX_RTLSDR_LIB=$sim
-dir=$(mktemp -d)
 reader=
-trap e2e_cleanup EXIT
-own_display
+e2e_begin "$sim"
 
 # read_feed FILE: the feed (file descriptor 3) into FILE in the background,
 # each line behind the wall time it arrived.
@@ -116,7 +113,7 @@ reload)
   copy_set "$dir/p"
   head -c 5000 /dev/urandom >>"$dir/p/7.biw"  # bytes past the page are not read
   replay "$dir/p"
-  python3 "$checker" replay "$set" "$dir/p.feed" "$truth_check"
+  python3 "$checker" replay "$set" "$dir/p.feed"
   ;;
 bin)
   mkdir -p "$dir/p"
@@ -135,7 +132,7 @@ for i in range(20):
 PY
   replay "$dir/p"
   if compgen -G "$dir/p/*.biw" >/dev/null; then echo "the load wrote .biw files"; exit 1; fi
-  python3 "$checker" replay "$set" "$dir/p.feed" "$truth_check"
+  python3 "$checker" replay "$set" "$dir/p.feed"
   ;;
 short)
   copy_set "$dir/p"

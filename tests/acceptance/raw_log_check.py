@@ -10,38 +10,23 @@
       and the release (RELEASE) of "List Log". The files, the truth and the
       first page's number go to SET_FOLDER for the reload runs.
 
-  raw_log_check.py replay SET_FOLDER FEED CHECKER
+  raw_log_check.py replay SET_FOLDER FEED
       The feed of a run that replayed the loaded set ("File data") must be the
       recorded pages over and over: a truth of those pages in ring order,
-      repeated, is written and the feed is matched against it by CHECKER (the
-      truth check of the live feed).
+      repeated, is written and the feed is matched against it as the live
+      feed is matched against the scene (truth_check.py).
 """
 import os
-import re
 import shutil
-import subprocess
 import sys
 from array import array
+
+from truth_check import check, fail, read_truth
 
 PAGE = 1024000
 FILE_BYTES = 2 * PAGE
 PAGES = 20
 DEAD_SAMPLES = 200  # 100 µs after a listed group nothing is listed
-
-
-def fail(message):
-    print('FAIL: ' + message)
-    sys.exit(1)
-
-
-def read_truth(path):
-    groups = []
-    with open(path) as f:
-        for row in f:
-            parts = row.split()
-            if parts:
-                groups.append((int(parts[0]), row.rstrip('\n')))
-    return groups
 
 
 def read_page(path):
@@ -52,10 +37,6 @@ def read_page(path):
     if sys.byteorder != 'little':
         page.byteswap()
     return page
-
-
-def level_of(row):
-    return int(re.search(r'level=(\d+)', row).group(1))
 
 
 def check_record(run, truth_path, feed_path, log_path, press, release, set_folder):
@@ -70,8 +51,8 @@ def check_record(run, truth_path, feed_path, log_path, press, release, set_folde
 
     truth = read_truth(truth_path)
     by_page = {}
-    for sample, row in truth:
-        by_page.setdefault(sample // PAGE, []).append((sample % PAGE, level_of(row)))
+    for g in truth:
+        by_page.setdefault(g['sample'] // PAGE, []).append((g['sample'] % PAGE, g['level']))
     pages = [read_page(os.path.join(run, '%d.biw' % i)) for i in range(PAGES)]
 
     def holds(page, q):
@@ -123,15 +104,15 @@ def check_record(run, truth_path, feed_path, log_path, press, release, set_folde
         f.write('%d\n' % q0)
 
 
-def check_replay(set_folder, feed_path, checker):
+def check_replay(set_folder, feed_path):
     with open(os.path.join(set_folder, 'first_page')) as f:
         q0 = int(f.read())
     truth = read_truth(os.path.join(set_folder, 'truth'))
     ring = [[] for _ in range(PAGES)]
-    for sample, row in truth:
-        i = sample // PAGE - q0
+    for g in truth:
+        i = g['sample'] // PAGE - q0
         if 0 <= i < PAGES:
-            ring[i].append((sample % PAGE, row.split(' ', 1)[1]))
+            ring[i].append((g['sample'] % PAGE, g['rest']))
     # The ring played in order, five times; a group that now follows another
     # too closely across the seam from page 19 to page 0 is not listed.
     rows, last = [], None
@@ -145,14 +126,14 @@ def check_replay(set_folder, feed_path, checker):
     replay_truth = feed_path + '.truth'
     with open(replay_truth, 'w') as f:
         f.write('\n'.join(rows) + '\n')
-    sys.exit(subprocess.call([sys.executable, checker, replay_truth, feed_path]))
+    check(replay_truth, feed_path)
 
 
 if __name__ == '__main__':
     if sys.argv[1] == 'record' and len(sys.argv) == 9:
         check_record(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], float(sys.argv[6]),
                      float(sys.argv[7]), sys.argv[8])
-    elif sys.argv[1] == 'replay' and len(sys.argv) == 5:
-        check_replay(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif sys.argv[1] == 'replay' and len(sys.argv) == 4:
+        check_replay(sys.argv[2], sys.argv[3])
     else:
         fail('usage: see the top of this file')

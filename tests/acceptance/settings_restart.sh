@@ -8,10 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../tools/end_to_end.sh"
 exe=$1 xdrive=$2 sim=$3
-export VELTRAX_RTLSDR_LIB=$sim
-dir=$(mktemp -d)
-trap e2e_cleanup EXIT
-own_display
+e2e_begin "$sim"
 
 launch "$dir/p"
 sleep 1                                       # the window takes input

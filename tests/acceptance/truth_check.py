@@ -36,7 +36,8 @@ def read_truth(path):
             fields = dict(p.split('=', 1) for p in parts[2:])
             groups.append({'sample': int(parts[0]), 'kind': parts[1],
                            'level': int(fields['level']),
-                           'p2': int(fields['p2']) if 'p2' in fields else None})
+                           'p2': int(fields['p2']) if 'p2' in fields else None,
+                           'rest': row.split(None, 1)[1].rstrip('\n')})
     return groups
 
 
@@ -56,9 +57,9 @@ def read_feed(path):
     return lines
 
 
-def main():
-    truth = read_truth(sys.argv[1])
-    feed = read_feed(sys.argv[2])
+def check(truth_path, feed_path):
+    truth = read_truth(truth_path)
+    feed = read_feed(feed_path)
     if len(feed) < 1000:
         fail('only %d feed lines' % len(feed))
     if len(truth) < 1000:
@@ -137,4 +138,5 @@ def main():
     print('every line matched and every group listed')
 
 
-main()
+if __name__ == '__main__':
+    check(sys.argv[1], sys.argv[2])

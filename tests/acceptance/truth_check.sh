@@ -7,29 +7,12 @@
 set -euo pipefail
 source "$(dirname "$0")/../tools/end_to_end.sh"
 exe=$1 xdrive=$2 sim=$3 checker=$4
-if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
 command -v python3 >/dev/null || { echo "no python3: skipped"; exit 77; }
-if ss -Hltn "sport = :31003" 2>/dev/null | grep -q .; then
-  echo "port 31003 is taken by another program: skipped"; exit 77
-fi
+if port_taken; then echo "port 31003 is taken by another program: skipped"; exit 77; fi
+e2e_begin "$sim"
+VELTRAX_SIM_SEED=4711 VELTRAX_SIM_TRUTH="$dir/truth" launch "$dir/p" -tcp -run
 
-dir=$(mktemp -d)
-cleanup() {
-  local rc=$?
-  set +e
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  rm -rf "$dir"
-  exit "$rc"
-}
-trap cleanup EXIT
-cp "$exe" "$dir/veltrax"
-printf '[form]\nleft=1000\ntop=500\n' >"$dir/veltrax.ini"
-VELTRAX_RTLSDR_LIB=$sim VELTRAX_SIM_SEED=4711 VELTRAX_SIM_TRUTH="$dir/truth" \
-  "$dir/veltrax" -tcp -run 2>"$dir/stderr" &
-pid=$!
-win=$("$xdrive" wait-title "veltrax - " 15000 "$pid") || { cat "$dir/stderr"; exit 1; }
-
-connect_feed "$pid" "$dir/stderr"
+connect_feed "$pid" "$dir/p/stderr"
 
 # 24 buffers of 0.512 s; lines sent before the connection are not seen.
 timeout 12 cat <&3 >"$dir/feed" || true

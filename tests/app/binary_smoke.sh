@@ -6,10 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../tools/end_to_end.sh"
 exe=$1 xdrive=$2 sim=$3
-export VELTRAX_RTLSDR_LIB=$sim
-dir=$(mktemp -d)
-trap e2e_cleanup EXIT
-own_display   # the clicks are real input: no other window may be in the way
+e2e_begin "$sim"   # the clicks are real input on a display of its own
 
 launch "$dir/p"
 opened=" - Rafael R820T - Veltrax - Simulated RTL2832U"

@@ -7,24 +7,13 @@
 set -euo pipefail
 source "$(dirname "$0")/../tools/end_to_end.sh"
 exe=$1 xdrive=$2 sim=$3
-if [ -z "${DISPLAY:-}" ]; then echo "no X display: run under xvfb-run"; exit 77; fi
-
 # The port is fixed: another program holding it (a second test run, say) is
 # no fault of this one.
-if ss -Hltn "sport = :31003" 2>/dev/null | grep -q .; then
-  echo "port 31003 is taken by another program: skipped"; exit 77
-fi
+if port_taken; then echo "port 31003 is taken by another program: skipped"; exit 77; fi
+e2e_begin "$sim"
+launch "$dir/p" -tcp -run
 
-dir=$(mktemp -d)
-trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
-cp "$exe" "$dir/veltrax"   # settings and logs go next to the executable
-# The window away from the top left, where other end-to-end scripts click.
-printf '[form]\nleft=1000\ntop=500\n' >"$dir/veltrax.ini"
-VELTRAX_RTLSDR_LIB=$sim "$dir/veltrax" -tcp -run 2>"$dir/stderr" &
-pid=$!
-win=$("$xdrive" wait-title "veltrax - " 15000 "$pid") || { cat "$dir/stderr"; exit 1; }
-
-connect_feed "$pid" "$dir/stderr"
+connect_feed "$pid" "$dir/p/stderr"
 
 # Eight buffers of 0.512 s of the traffic scene.
 timeout 4 cat <&3 >"$dir/feed" || true

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -334,44 +333,16 @@ TEST_F(IniFileTest, FullDiskKeepsTheOldFile) {
     EXPECT_EQ(folderNames(), std::vector<std::string>{"veltrax.ini"});
 }
 
-// The save as a user who may not write the folder; root may write anywhere,
-// so the child process drops to "nobody" first.
-void saveInReadOnlyFolder(const std::string& dir, const std::string& path, const std::string& old) {
+// A save as a user who is not root (root may read and write anywhere, so the
+// child process drops to "nobody" first). Exits 0 when the save fails, with
+// its error on stderr; 3 when the file did not read as expected, 4 when the
+// save went through.
+void saveAsUser(const std::string& path, bool readsAsEmpty) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(2);
     IniFile f(path);
     f.load();
+    if ((f.text().empty()) != readsAsEmpty) std::exit(3);
     f.writeInteger("sdr", "threshold", 30);
-    try {
-        f.save();
-    } catch (const std::runtime_error& e) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const bool alone = std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1;
-        std::fprintf(stderr, "%s\n", e.what());
-        std::exit(ss.str() == old && alone ? 0 : 3);
-    }
-    std::exit(4);
-}
-
-TEST_F(IniFileTest, UnwritableFolderKeepsTheOldFile) {
-    const std::string old = "[sdr]\nthreshold=20\n";
-    writeFile(old);
-    ASSERT_EQ(chmod(path_.c_str(), 0644), 0);
-    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-    EXPECT_EXIT(saveInReadOnlyFolder(dir_, path_, old), ::testing::ExitedWithCode(0),
-                "Unable to write to " + path_);
-    EXPECT_EQ(readFile(), old);
-}
-
-// A file its user may not read, in a folder the user may write: it reads as
-// empty, and the save must not put the defaults in place of the user's lines.
-void saveOverUnreadableFile(const std::string& path) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(2);
-    IniFile f(path);
-    f.load();
-    if (f.readInteger("sdr", "threshold", 20) != 20) std::exit(3);
-    f.writeInteger("sdr", "threshold", 20);
     try {
         f.save();
     } catch (const std::runtime_error& e) {
@@ -381,12 +352,25 @@ void saveOverUnreadableFile(const std::string& path) {
     std::exit(4);
 }
 
+TEST_F(IniFileTest, UnwritableFolderKeepsTheOldFile) {
+    const std::string old = "[sdr]\nthreshold=20\n";
+    writeFile(old);
+    ASSERT_EQ(chmod(path_.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    EXPECT_EXIT(saveAsUser(path_, false), ::testing::ExitedWithCode(0),
+                "Unable to write to " + path_);
+    EXPECT_EQ(readFile(), old);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"veltrax.ini"});
+}
+
+// A file its user may not read, in a folder the user may write: it reads as
+// empty, and the save must not put the defaults in place of the user's lines.
 TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     const std::string old = "[sdr]\nthreshold=77\n; the user's own notes\n";
     writeFile(old);
     ASSERT_EQ(chmod(path_.c_str(), 0), 0);
     ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-    EXPECT_EXIT(saveOverUnreadableFile(path_), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(saveAsUser(path_, true), ::testing::ExitedWithCode(0),
                 "Unable to write to " + path_);
     ASSERT_EQ(chmod(path_.c_str(), 0644), 0);
     EXPECT_EQ(readFile(), old);

@@ -2,6 +2,16 @@
 # of its own, its windows, its TCP feed and its end. The scripts set exe and
 # xdrive (and export VELTRAX_RTLSDR_LIB) before they use these.
 
+# e2e_begin SIM
+#   The receiver library SIM for the program, a temporary folder in dir, the
+#   EXIT trap that ends everything again, and an X server of the script's own.
+e2e_begin() {
+  export VELTRAX_RTLSDR_LIB=$1
+  dir=$(mktemp -d)
+  trap e2e_cleanup EXIT
+  own_display
+}
+
 # own_display
 #   Starts an X server of this script's own (Xvfb on the first free display
 #   number) and points DISPLAY at it, so that real clicks land on this script's

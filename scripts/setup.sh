@@ -10,6 +10,7 @@ VELTRAX_PACKAGES=(
   libjpeg62-turbo-dev libgl-dev libglu1-mesa-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev
+  python3 perl iproute2   # the end-to-end tests: their checkers, the feed reader, ss
 )
 
 veltrax_install_packages() {

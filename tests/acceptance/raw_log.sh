@@ -69,9 +69,10 @@ replay() {
   whole_lines "$folder.timed" >"$folder.feed"
 }
 
-# copy_set FOLDER: the recorded set into a new program folder.
+# copy_set FOLDER: the recorded set into a new program folder. Without one
+# (the record case was skipped: the port was taken) this case is skipped too.
 copy_set() {
-  [ -f "$set/first_page" ] || { echo "no recorded set in $set: the record case runs first"; exit 1; }
+  [ -f "$set/first_page" ] || { echo "no recorded set in $set (the record case makes it): skipped"; exit 77; }
   mkdir -p "$1"
   cp "$set"/*.biw "$1/"
 }
@@ -116,8 +117,9 @@ reload)
   python3 "$checker" replay "$set" "$dir/p.feed"
   ;;
 bin)
+  copy_set "$dir/set"
   mkdir -p "$dir/p"
-  python3 - "$set" "$dir/p" <<'PY'
+  python3 - "$dir/set" "$dir/p" <<'PY'
 import sys
 from array import array
 src, dst = sys.argv[1], sys.argv[2]

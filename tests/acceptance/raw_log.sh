@@ -39,13 +39,8 @@ stop_reader() {
   reader=
 }
 
-# whole_lines FILE: the lines of FILE without the wall times, the last one
-# only when it is complete.
-whole_lines() {
-  local n
-  n=$(tr -cd '\n' <"$1" | wc -c)
-  head -n "$n" "$1" | cut -d' ' -f2-
-}
+# feed_lines FILE: the complete lines of a timed feed without their wall times.
+feed_lines() { complete_lines "$1" | cut -d' ' -f2-; }
 
 # replay FOLDER: load the set in FOLDER, "File data" on, START; about 24 pages
 # of feed into FOLDER.feed (lines only).
@@ -66,7 +61,7 @@ replay() {
   sleep 12.5
   close_cleanly "$win"
   stop_reader
-  whole_lines "$folder.timed" >"$folder.feed"
+  feed_lines "$folder.timed" >"$folder.feed"
 }
 
 # copy_set FOLDER: the recorded set into a new program folder. Without one
@@ -105,8 +100,7 @@ record)
   stop_reader
   logs=("$dir"/p/veltrax-log-*.txt)
   [ "${#logs[@]}" -eq 1 ] && [ -f "${logs[0]}" ] || { echo "list logs: ${logs[*]}"; exit 1; }
-  n=$(tr -cd '\n' <"$dir/feed" | wc -c)
-  head -n "$n" "$dir/feed" >"$dir/feed.whole"
+  complete_lines "$dir/feed" >"$dir/feed.whole"
   python3 "$checker" record "$dir/p" "$dir/truth" "$dir/feed.whole" "${logs[0]}" \
     "$press" "$release" "$set"
   ;;

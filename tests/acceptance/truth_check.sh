@@ -16,8 +16,7 @@ connect_feed "$pid" "$dir/p/stderr"
 
 # 24 buffers of 0.512 s; lines sent before the connection are not seen.
 timeout 12 cat <&3 >"$dir/feed" || true
-lines=$(tr -cd '\n' <"$dir/feed" | wc -c)
-head -n "$lines" "$dir/feed" >"$dir/whole"   # the last line may still be under way
+complete_lines "$dir/feed" >"$dir/whole"
 
 close_cleanly "$win"
 

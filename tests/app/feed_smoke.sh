@@ -17,10 +17,10 @@ connect_feed "$pid" "$dir/p/stderr"
 
 # Eight buffers of 0.512 s of the traffic scene.
 timeout 4 cat <&3 >"$dir/feed" || true
-lines=$(tr -cd '\n' <"$dir/feed" | wc -c)
+complete_lines "$dir/feed" >"$dir/whole"
+lines=$(wc -l <"$dir/whole")
 echo "feed: $lines lines, $(wc -c <"$dir/feed") bytes"
 [ "$lines" -ge 5 ] || { echo "too few feed lines"; exit 1; }
-head -n "$lines" "$dir/feed" >"$dir/whole"   # the last line may still be under way
 
 # Every line a list line (kind, time, [delta]) or the UVD reply line that
 # follows one, each ended by CR LF.

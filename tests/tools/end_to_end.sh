@@ -97,6 +97,12 @@ connect_feed() {
   { exec 3<>/dev/tcp/127.0.0.1/31003; } 2>/dev/null || { echo "cannot connect to port 31003"; exit 1; }
 }
 
+# complete_lines FILE: the lines of FILE that end with their line break (the
+# last one may still have been under way when the feed was cut).
+complete_lines() {
+  head -n "$(tr -cd '\n' <"$1" | wc -c)" "$1"
+}
+
 # port_taken: true when some program listens on port 31003.
 port_taken() { ss -Hltn "sport = :31003" 2>/dev/null | grep -q .; }
 

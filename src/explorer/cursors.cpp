@@ -39,18 +39,21 @@ double PixelToTime(int x, int y, int pos) {
 
 PageSample SampleAtTime(const uint16_t* page, double timeMs) {
     // Before the page start (only the snap at the top of position 0 and the
-    // strip's earliest placement ask) and without data: 0, nothing read.
-    if (page == nullptr || !(timeMs >= 0)) return {};
-    // 2,048 rows span 512 ms; anything later reads the last row anyway.
-    const double t = std::min(timeMs, PageRows * RowMs);
-    int row = static_cast<int>(4 * t);
-    int col = static_cast<int>(RoundHalfEven((t - row * RowMs) / SampleMs));
+    // strip's earliest placement ask), without data and for a time too large
+    // to name a row: 0, nothing read.
+    if (page == nullptr || !(timeMs >= 0) || !std::isfinite(4 * timeMs)) return {};
+    // The column comes from the time's own row, also past the page end: the
+    // snap at the bottom of zoom position 28 reads the last row in the
+    // clicked column, not its first sample. The row stays a double until it
+    // is held to the page, so a late time cannot overflow an int.
+    double row = std::floor(4 * timeMs);
+    int col = static_cast<int>(RoundHalfEven((timeMs - row * RowMs) / SampleMs));
     // Within 0.25 us of the next row the column rounds to 500: that is the
     // next row's first sample, as it follows in the page.
-    if (col >= RasterColumns) col -= RasterColumns, ++row;
-    col = std::max(col, 0); // t a hair below a row start, 4 t rounded up to it
-    row = std::min(row + 1, LastRow);
-    return {page[static_cast<size_t>(row) * RasterColumns + static_cast<size_t>(col)], row, col};
+    if (col >= RasterColumns) col -= RasterColumns, row += 1;
+    col = std::clamp(col, 0, RasterColumns - 1); // 4 t a hair off its row start
+    const int r = static_cast<int>(std::min(row + 1, double(LastRow)));
+    return {page[static_cast<size_t>(r) * RasterColumns + static_cast<size_t>(col)], r, col};
 }
 
 MaxAt MaxWithIndex(std::span<const int> a) {

@@ -35,9 +35,9 @@ double RoundHalfEven(double v);
 double PixelToTime(int x, int y, int pos);
 
 // The sample at time T of the page: Row := Int(4 T), Col := the rounded
-// sample of T in that row, then the row after it (2,047 at the most). A time
-// before the page start reads 0, as does a page of nullptr; row and col stay
-// -1 then. Nothing outside the page is ever read.
+// sample of T in that row, then the row after it (2,047 at the most, the
+// column still T's own). A time before the page start reads 0, as does a page
+// of nullptr; row and col stay -1 then. Nothing outside the page is ever read.
 struct PageSample {
     uint16_t value = 0;
     int row = -1;

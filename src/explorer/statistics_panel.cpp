@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -24,6 +25,22 @@ template <class W> W* place(W* w, const char* name, int left, int top, int width
     w->setGeometry(left, top, width, height);
     return w;
 }
+
+// The result list. Its click is a click on a line or a selection moved with
+// the keyboard; a current row that the view sets by itself (when it regains
+// the focus with none, as after the popup menu) is neither.
+class ResultList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+    std::function<void()> onKeyMove;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before && currentRow() >= 0 && onKeyMove) onKeyMove();
+    }
+};
 
 } // namespace
 
@@ -49,7 +66,8 @@ StatisticsPanel::StatisticsPanel(QWidget* parent, StatisticsHost host)
 StatisticsPanel::~StatisticsPanel() = default;
 
 void StatisticsPanel::createList() {
-    lb1 = place(new QListWidget(this), "lb1", 1, 1, 504, 460);
+    auto* list = place(new ResultList(this), "lb1", 1, 1, 504, 460);
+    lb1 = list;
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     lb1->setFont(font);
@@ -60,13 +78,8 @@ void StatisticsPanel::createList() {
     // A press of the right button opens the menu and selects nothing: a
     // selection would count as a click and hide the panel.
     lb1->viewport()->installEventFilter(this);
-    // A click on a line, and a selection moved with the keyboard.
-    connect(lb1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!filling_ && row >= 0) Guarded([this] { lb1Click(); });
-    });
-    connect(lb1, &QListWidget::itemClicked, this, [this] {
-        if (isVisible()) Guarded([this] { lb1Click(); });
-    });
+    list->onKeyMove = [this] { Guarded([this] { lb1Click(); }); };
+    connect(lb1, &QListWidget::itemClicked, this, [this] { Guarded([this] { lb1Click(); }); });
 }
 
 void StatisticsPanel::createButtons() {
@@ -118,13 +131,11 @@ void StatisticsPanel::open() {
 
 void StatisticsPanel::showLines(const std::vector<std::string>& lines) {
     shown_ = lines;
-    filling_ = true;
     lb1->clear();
     for (const std::string& l : lines) {
         auto* item = new QListWidgetItem(QString::fromStdString(l), lb1);
         item->setSizeHint(QSize(0, ItemHeightPx));
     }
-    filling_ = false;
 }
 
 bool StatisticsPanel::report(const QString& text) {

@@ -89,7 +89,6 @@ class StatisticsPanel : public QFrame {
     std::vector<std::string> shown_;
     bool sorted_ = false; // unsorted at start
     bool running_ = false;
-    bool filling_ = false; // lb1 changes from code: no click
 
     QListWidget* lb1 = nullptr;
     QPushButton* Button3 = nullptr; // Close

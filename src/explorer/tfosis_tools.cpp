@@ -42,7 +42,9 @@ class RightPressFilter : public QObject {
 
 void Tfosis::createTools() {
     StatisticsHost host;
-    host.currentPage = [this] { return ring_.drawable() ? ring_.currentPageData() : nullptr; };
+    // The current page also while DataValid is false: live switched off before
+    // any page came leaves page 19 current, and that ring page is analysed.
+    host.currentPage = [this] { return ring_.currentPageData(); };
     host.squelch = [this] { return TrackBar3->value(); };
     host.zoomed = [this] { return zoomed(); };
     host.dataDir = [this] { return DataDir; };

@@ -70,6 +70,7 @@ TEST(CursorSample, ReadsTheRowAfterTheTimeAndNeverLeavesThePage) {
     rig.at(2, 0) = 20;
     rig.at(2047, 499) = 99;
     rig.at(2047, 0) = 98;
+    rig.at(2047, 300) = 97;
     const struct {
         double timeMs;
         uint16_t value;
@@ -83,6 +84,10 @@ TEST(CursorSample, ReadsTheRowAfterTheTimeAndNeverLeavesThePage) {
         {0.24975, 20, 2, 0},              // rounds to column 500: the next row's first sample
         {511.9995, 99, 2047, 499},        // past the end: row 2,047
         {600.0, 98, 2047, 0},
+        // The snap's lowest row below pixel (600, 509) at position 28: past
+        // the end, the last row in the time's own column.
+        {PixelToTime(600, 509, 28) + 0.5, 97, 2047, 300},
+        {1e300, 98, 2047, 0},             // far past the end: no overflow
         {-0.0005, 0, -1, -1},             // before the page: 0, nothing read
         {-0.5, 0, -1, -1},
     };
@@ -133,6 +138,37 @@ TEST(CursorSnap, MovesToTheStrongestOfFiveRows) {
         const CursorSnap s = SnapCursor(rig.page->data(), 600, 100, 1);
         EXPECT_NEAR(s.timeMs, PixelToTime(600, 100, 1) + r.shiftMs, 1e-9) << r.strongRow;
         EXPECT_EQ(s.stripY, r.stripY) << r.strongRow;
+    }
+}
+
+TEST(CursorSnap, TheLastScreenSnapsWithinItsLastRow) {
+    // Zoom position 28: pixel rows 508..511 read data row 2,047, and so do the
+    // snap's rows after it, in the clicked column. A stronger sample at the
+    // start of that row must not pull the cursor off the screen.
+    Rig rig;
+    rig.at(2047, 0) = 250;
+    rig.at(2047, 300) = 100;
+    const struct {
+        int y;         // clicked pixel row, column 600
+        double timeMs; // snapped cursor time
+        int stripY;
+    } rows[] = {
+        {509, 511.65, 509}, // its own row is the strongest
+        {508, 511.65, 508},
+        {510, 511.65, 508}, // the background rows: one row up, to 2,047's time
+        {511, 511.65, 509},
+    };
+    for (const auto& r : rows) {
+        CursorState s;
+        const CursorClick c = rasterMouseDown(s, rig.offline(28), MouseButton::Left, 600, r.y);
+        ASSERT_TRUE(c.cursorSet) << r.y;
+        EXPECT_NEAR(s.WhtTimeMs, r.timeMs, 1e-9) << r.y;
+        EXPECT_EQ(s.WhtStripY, r.stripY) << r.y;
+        EXPECT_EQ(c.panels.panel[0], "CUR: 511.650 ms") << r.y;
+        EXPECT_EQ(c.panels.panel[1], "WHT: 511.650 ms") << r.y;
+        const auto cross = TimeToScreen(s.WhtTimeMs, 28);
+        ASSERT_TRUE(cross.has_value()) << r.y;
+        EXPECT_EQ(*cross, (ScreenPoint{600, 4})) << r.y; // the top edge of the last row
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QOpenGLWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -216,6 +217,34 @@ class ExplorerPart3Test : public QObject {
         QVERIFY(panel3()->isHidden());
     }
 
+    // The popup menu right after a run: the list takes the focus back with no
+    // current line, which is no click, so the panel stays and the item runs.
+    // A selection moved with the keyboard still hides the panel.
+    void popupMenuAfterRunKeepsThePanel() {
+        const StatisticsResult expected =
+            RunStatistics(fosis().pageRing().currentPageData(), squelch());
+        QVERIFY(expected.lines.size() > 1);
+        openPanel();
+        button("Button5")->click();
+        QCOMPARE(message(), QStringLiteral("Analysis done."));
+        auto* menu = control<QMenu>("PopupMenu1");
+        const QRect line = list()->visualItemRect(list()->item(1));
+        QTest::mousePress(list()->viewport(), Qt::RightButton, {}, line.center());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(control<QAction>("Sort1")).center());
+        QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+        // The focus the closed menu hands back to the list, given here as well:
+        // the window need not be the active one on a display other tests share.
+        QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(list(), &back);
+        QVERIFY(panel3()->isVisible());
+        QCOMPARE(itemsOf(list()), qLines(expected.lines)); // Re-Sort: analysis order
+
+        QTest::keyClick(list(), Qt::Key_PageDown);
+        QVERIFY(panel3()->isHidden());
+    }
+
     // Run in the zoom view does nothing.
     void runInZoomViewDoesNothing() {
         openPanel();
@@ -277,6 +306,74 @@ class ExplorerPart3Test : public QObject {
         QTest::mousePress(button("sbscreen"), Qt::MiddleButton);
         QCOMPARE(message(), QStringLiteral("JPG file saved"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // An empty explorer: the raster shows its clear colour, and so do both
+    // screenshot files.
+    void screenshotOfAnEmptyExplorerShowsTheClearColour() {
+        Tfosis empty;
+        empty.setDataDir(folder.filePath("empty"));
+        QVERIFY(QDir(folder.path()).mkpath("empty"));
+        empty.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&empty));
+        auto* screenshot = empty.findChild<QPushButton*>(QStringLiteral("sbscreen"));
+        QTest::mousePress(screenshot, Qt::LeftButton);
+        QTest::mousePress(screenshot, Qt::RightButton);
+        const QStringList bmps = QDir(folder.filePath("empty")).entryList({"*.bmp"});
+        const QStringList jpegs = QDir(folder.filePath("empty")).entryList({"*.jpg"});
+        QCOMPARE(bmps.size(), 1);
+        QCOMPARE(jpegs.size(), 1);
+        const QImage bmp(folder.filePath("empty/" + bmps[0]), "BMP");
+        int w = 0, h = 0;
+        const std::vector<uint8_t> rgb =
+            ReadJpegFile(folder.filePath("empty/" + jpegs[0]).toStdString(), w, h);
+        QCOMPARE(QSize(w, h), bmp.size());
+        const QPoint panel1 = empty.geometry().topLeft() - empty.frameGeometry().topLeft() +
+                              empty.findChild<QWidget*>(QStringLiteral("Panel1"))->pos();
+        // Panel1's corners and middle, to the edge in the BMP; the JPEG in the
+        // middle, away from the grey around the panel, within its coding error.
+        for (QPoint onPanel : {QPoint(0, 0), QPoint(500, 256), QPoint(999, 511)})
+            QVERIFY2(near(bmp.pixelColor(panel1 + onPanel), kBackground, 2),
+                     qPrintable(bmp.pixelColor(panel1 + onPanel).name()));
+        const QPoint at = panel1 + QPoint(500, 256);
+        const uint8_t* px = rgb.data() + (size_t(at.y()) * size_t(w) + size_t(at.x())) * 3;
+        QVERIFY(near(QColor(px[0], px[1], px[2]), kBackground, 2));
+
+        // The statistics panel over the raster stays in the picture.
+        QVERIFY(QFile::remove(folder.filePath("empty/" + bmps[0])));
+        QTest::mousePress(empty.sbslow1, Qt::RightButton);
+        QTest::mousePress(screenshot, Qt::LeftButton);
+        const QStringList again = QDir(folder.filePath("empty")).entryList({"*.bmp"});
+        QCOMPARE(again.size(), 1);
+        const QImage withPanel(folder.filePath("empty/" + again[0]), "BMP");
+        QCOMPARE(withPanel.pixelColor(panel1 + QPoint(740, 200)), QColor(238, 238, 238)); // lb1
+        QVERIFY(near(withPanel.pixelColor(panel1 + QPoint(240, 200)), kBackground, 2));
+    }
+
+    // Live switched off before any page came: DataValid is false and page 19
+    // current. Run analyses that ring page.
+    void runAfterLiveOffBeforeAnyPage() {
+        Tfosis empty;
+        empty.show();
+        empty.sblive->click(); // live
+        empty.sblive->click(); // and off again, no page fed
+        QCOMPARE(empty.pageRing().CurrentPage, 19);
+        QVERIFY(!empty.pageRing().DataValid);
+        // Two-sample pulses in pairs 8 us apart, a pair every 1,000 samples.
+        Page& page = empty.ring().pages[19];
+        for (size_t n = 1; n <= 64; ++n)
+            for (size_t at : {n * 1000, n * 1000 + 16})
+                page[at] = page[at + 1] = 200;
+        const int squelchNow = empty.findChild<QSlider*>(QStringLiteral("TrackBar3"))->value();
+        const StatisticsResult expected = RunStatistics(page.data(), squelchNow);
+        QVERIFY(!expected.lines.empty());
+        QTest::mousePress(empty.sbslow1, Qt::RightButton);
+        empty.findChild<QPushButton*>(QStringLiteral("Button5"))->click();
+        QCOMPARE(
+            empty.findChild<TStatusBar*>(QStringLiteral("StatusBar1"))->panelText(MessagePanel),
+            QStringLiteral("Analysis done."));
+        QCOMPARE(itemsOf(empty.findChild<QListWidget*>(QStringLiteral("lb1"))),
+                 qLines(SortedLines(expected.lines)));
     }
 
     // Without a current page the run is refused and the list stays as it is.

@@ -1,6 +1,7 @@
 #include "explorer/raw_log.h"
 
 #include "decoder/decoder_types.h"
+#include "settings/whole_file.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <unistd.h>
 
 namespace veltrax {
 
@@ -21,20 +23,24 @@ namespace {
 
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 
-File openFile(const std::string& path, const char* mode) {
-    return File(std::fopen(path.c_str(), mode), &std::fclose);
-}
-
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
 
 // Reads exactly `bytes` bytes of path into dst; what a short file holds is
-// already in dst when the error is thrown.
+// already in dst when the error is thrown. A FIFO or device of that name is
+// not opened for good: it would block the window or never end.
 void readExactly(const std::string& path, void* dst, size_t bytes) {
-    File f = openFile(path, "rb");
-    if (!f) throw std::runtime_error("Cannot open \"" + path + "\": " + std::strerror(errno));
+    int error = 0;
+    const int fd = openRegularFile(path, error);
+    if (fd < 0) throw std::runtime_error("Cannot open \"" + path + "\": " + fileErrorText(error));
+    File f(::fdopen(fd, "rb"), &std::fclose);
+    if (!f) {
+        error = errno;
+        ::close(fd);
+        throw std::runtime_error("Cannot open \"" + path + "\": " + fileErrorText(error));
+    }
     const size_t got = std::fread(dst, 1, bytes, f.get());
     if (got == bytes) return;
     if (std::ferror(f.get()))
@@ -93,16 +99,11 @@ static_assert(std::endian::native == std::endian::little,
 static_assert(RawLogFileBytes == PageSamples * 2);
 static_assert(LegacyRawLogFileBytes == PageSamples);
 
+// Whole or not at all: a full disk leaves the older file of that number.
 void WriteRawLogFile(const std::string& path, const uint16_t* page) {
-    auto fail = [&path](int err) {
-        throw std::runtime_error("Cannot write \"" + path + "\": " + std::strerror(err));
-    };
-    File f = openFile(path, "wb");
-    if (!f) fail(errno);
-    if (std::fwrite(page, 1, RawLogFileBytes, f.get()) != static_cast<size_t>(RawLogFileBytes))
-        fail(errno);
-    FILE* raw = f.release();
-    if (std::fclose(raw) != 0) fail(errno);
+    const std::string_view bytes(reinterpret_cast<const char*>(page), RawLogFileBytes);
+    if (const int error = writeWholeFile(path, bytes, FileSync::Unsynced))
+        throw std::runtime_error("Cannot write \"" + path + "\": " + fileErrorText(error));
 }
 
 std::string rawLogPath(const std::string& folder, int page, const char* extension) {

@@ -20,8 +20,10 @@ namespace veltrax {
 constexpr int RawLogFileBytes = 2048000;
 constexpr int LegacyRawLogFileBytes = 1024000;
 
-// Creates or overwrites path with the page; throws std::runtime_error naming
-// the file and the system's error when it cannot be written whole.
+// Creates or replaces path with the page, whole or not at all (whole_file.h:
+// on a full disk the older file of that name stays as it was); throws
+// std::runtime_error naming the file and the system's error when it cannot
+// be written whole. Used by the decoder's raw log and the explorer's save.
 void WriteRawLogFile(const std::string& path, const uint16_t* page);
 
 // The set's file names: folder (with or without its trailing "/") + "7.biw".
@@ -48,8 +50,9 @@ struct RawLogLoadResult {
 };
 // Reads the set into the ring, page by page: i.biw, else i.bin, else the load
 // stops with "BIN FILE NOT FOUND" (pages from i on keep what they held). A
-// file that cannot be opened or read, or is shorter than its form, stops the
-// load with std::runtime_error naming the file: the pages before it stay
+// file that cannot be opened or read (a folder, FIFO or device of that name
+// too: it is never waited on), or is shorter than its form, stops the load
+// with std::runtime_error naming the file: the pages before it stay
 // replaced, a short .biw leaves its page partly replaced, a .bin replaces its
 // page only when read in full. Bytes past a form's size are ignored.
 RawLogLoadResult loadRawLogSet(const std::string& folder, WordRing& ring,

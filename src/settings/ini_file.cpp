@@ -1,12 +1,11 @@
 #include "settings/ini_file.h"
 
 #include "settings/misc.h"
+#include "settings/whole_file.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veltrax {
@@ -105,44 +104,14 @@ std::runtime_error writeFailure(const std::string& path) {
     return std::runtime_error("Unable to write to " + path);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(size_t(n));
-    }
-    return true;
-}
-
-// The replacement keeps the old file's permissions; a new file gets rw-r--r--
-// (mkstemp alone would leave it readable by its owner only).
-mode_t modeFor(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    return 0644;
-}
-
-// Makes the rename itself survive a crash. The new file is already in place,
-// so a failure here is no failure of the save.
-void syncFolder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// The file's bytes, or nothing when it is missing or cannot be read to its end
-// (a folder by that name, no permission, an I/O error).
 // The file's text; false when it exists but cannot be read (no right to it,
-// a folder of that name, a read error), so that a save cannot replace it.
+// a folder, FIFO or device of that name, a read error), so that a save cannot
+// replace it.
 bool readWholeFile(const std::string& path, std::string& all) {
     all.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return errno == ENOENT;
+    int error = 0;
+    const int fd = openRegularFile(path, error);
+    if (fd < 0) return error == ENOENT;
     bool ok = true;
     char buf[4096];
     for (;;) {
@@ -292,18 +261,7 @@ std::string IniFile::text() const {
 
 void IniFile::save() const {
     // Lines of a file that could not be read would be lost with it.
-    if (unreadable_) throw writeFailure(path_);
-    const std::string body = text();
-    std::string temp = path_ + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw writeFailure(path_);
-    bool ok = ::fchmod(fd, modeFor(path_)) == 0 && writeAll(fd, body) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        throw writeFailure(path_);
-    }
-    syncFolder(path_);
+    if (unreadable_ || writeWholeFile(path_, text(), FileSync::Synced) != 0) throw writeFailure(path_);
 }
 
 } // namespace veltrax

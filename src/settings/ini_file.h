@@ -10,7 +10,7 @@
 // key or a value of the wrong form gives the caller's default. Writes change
 // the text in memory; save() puts the whole text into the file at once, so a
 // failed save leaves the old file as it was. A file that exists but could not
-// be read is never replaced: its save fails.
+// be read, or may not be written, is never replaced: its save fails.
 //
 // Main thread only; load() and save() block on the file system.
 
@@ -59,11 +59,12 @@ public:
     // end (CR LF when the loaded file used it, else LF).
     std::string text() const;
 
-    // Writes text() to a temporary file beside the target, syncs it and
-    // renames it over the target. Throws std::runtime_error
-    // "Unable to write to <path>" on any failure, and when the last load()
-    // could not read the file; the old file is untouched and no temporary
-    // file is left behind.
+    // Writes text() whole (whole_file.h): a temporary file beside the
+    // target, synced and renamed over it; a link stays a link and its target
+    // is replaced. Throws std::runtime_error "Unable to write to <path>" on
+    // any failure, when the file is one the user may not write, and when the
+    // last load() could not read it; the old file is untouched and no
+    // temporary file is left behind.
     void save() const;
 
 private:

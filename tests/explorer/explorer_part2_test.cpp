@@ -24,13 +24,20 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace veltrax;
 
@@ -382,6 +389,43 @@ class ExplorerCursorsAndFilesTest : public QObject {
         QVERIFY(!button("sblive")->isChecked());
     }
 
+    // A FIFO named like a page file: the load is reported as for a file that
+    // cannot be opened, without waiting for a writer. Should the load wait, a
+    // writer comes after 3 s to end the wait, and the test fails.
+    void aFifoIsReportedNotWaitedOn() {
+        loadCrafted();
+        fosis->ring().pages[2][0] = 1;
+        const QByteArray fifo = QFile::encodeName(dir() + "4.biw");
+        QVERIFY(QFile::remove(dir() + "4.biw"));
+        QCOMPARE(mkfifo(fifo.constData(), 0644), 0);
+        std::atomic<bool> done{false}, waited{false};
+        std::thread writer([&] {
+            for (int ms = 0; !done; ms += 10) {
+                const int fd = ms < 3000 ? -1 : ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) waited = true, ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        const int reports = ErrorReportCount();
+        Answerer yes(QMessageBox::Yes);
+        button("sbopen")->click();
+        done = true;
+        writer.join();
+        QVERIFY2(!waited, "the load waited for a writer of the FIFO");
+        QCOMPARE(ErrorReportCount(), reports + 1);
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("errorReport"))
+                box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box != nullptr);
+        QVERIFY2((box->text() + box->informativeText())
+                     .contains(QString::fromLocal8Bit(fifo) + "\": not a regular file"),
+                 qPrintable(box->text()));
+        QCOMPARE(fosis->ring().pages[2][0], uint16_t(1002)); // read before the FIFO
+        QCOMPARE(fosis->ring().pages[4][0], uint16_t(1004));
+        QCOMPARE(fosis->pageRing().CurrentPage, 0);
+    }
+
     void cursorsOnTheRaster() {
         loadCrafted();
         button("sbslow1")->click(); // zoom view, position 0
@@ -411,6 +455,31 @@ class ExplorerCursorsAndFilesTest : public QObject {
         button("sblive")->click();
         click("Image1", Qt::LeftButton, {10, 10});
         QCOMPARE(panel(1), QStringLiteral("WHT: 12.550 ms"));
+    }
+
+    // The bottom of the last screen (zoom position 28): a stronger sample at
+    // the start of the last row does not pull the cursor off the screen.
+    void cursorAtTheBottomOfTheLastScreen() {
+        loadCrafted();
+        Page& page = fosis->ring().pages[0];
+        page[size_t(2047 * ColumnsPerRow)] = 250;
+        page[size_t(2047 * ColumnsPerRow + 300)] = 100; // under pixel (600, 509)
+        button("sbslow1")->click();
+        control<QSlider>("TrackBar1")->setValue(28);
+        click("Image1", Qt::LeftButton, {600, 509});
+        QCOMPARE(panel(0), QStringLiteral("CUR: 511.650 ms"));
+        QCOMPARE(panel(1), QStringLiteral("WHT: 511.650 ms"));
+        auto* surface = control<QOpenGLWidget>("Panel1");
+        if (surface == nullptr || !surface->isValid()) QSKIP("no OpenGL on this display");
+        // The white cross's horizontal line: 11 pixels along the top edge of
+        // the clicked 2-pixel row (window rows 508 and 509).
+        QTest::qWait(0);
+        const QImage f = surface->grabFramebuffer();
+        int white = 0;
+        for (int y = 505; y <= 510; ++y)
+            for (int x = 590; x <= 610; ++x)
+                white += f.pixelColor(x, y) == QColor(Qt::white);
+        QVERIFY2(white >= 11, qPrintable(QString::number(white)));
     }
 
     void stripDecodesAndMarks() {

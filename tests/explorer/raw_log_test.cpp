@@ -1,5 +1,6 @@
 // Raw log sets on disk: save and reload, 8-bit pages, a missing page, short
-// and unwritable files, and the folder chooser's listings.
+// and unwritable files, writes that fail part way, FIFOs and devices, and the
+// folder chooser's listings.
 
 #include "explorer/raw_log.h"
 
@@ -8,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace veltrax {
@@ -174,6 +180,92 @@ TEST_F(RawLogSet, AnUnwritableFileIsSkippedAndReported) {
     EXPECT_NE(s.firstError.find(dir + "5.biw"), std::string::npos) << s.firstError;
     EXPECT_EQ(fs::file_size(dir + "6.biw"), 2048000u);
     EXPECT_EQ(fs::file_size(dir + "19.biw"), 2048000u);
+}
+
+// A write that fails part way, as on a full disk: the file size limit stops
+// every write at 4,096 bytes (the 2,048,000 of a page never fit).
+class FileSizeLimit {
+  public:
+    FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = 4096;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(RawLogSet, AFailedWriteKeepsTheOlderFiles) {
+    saveAll();
+    std::vector<std::string> error;
+    RawLogSaveResult s;
+    {
+        FileSizeLimit full;
+        try {
+            WriteRawLogFile(dir + "3.biw", target->pages[3].data()); // the decoder's writer
+        } catch (const std::runtime_error& e) {
+            error.push_back(e.what());
+        }
+        s = saveRawLogSet(dir, *target);
+    }
+    ASSERT_EQ(error.size(), 1u) << "the write did not fail";
+    EXPECT_EQ(error[0], "Cannot write \"" + dir + "3.biw\": File too large");
+    EXPECT_EQ(s.pagesSaved(), 0);
+    EXPECT_EQ(s.firstError, "Cannot write \"" + dir + "0.biw\": File too large");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 20)
+        << "a temporary file was left";
+    EXPECT_TRUE(loadRawLogSet(dir, *target).complete);
+    EXPECT_TRUE(target->pages == saved->pages);
+}
+
+// A FIFO or device named like a page file is neither read nor replaced, and
+// never waited on: opening a FIFO waits for a writer (the alarm ends such a
+// wait), /dev/zero would read as a page of zeros, and a save through a link
+// to it must not put a file in its place.
+TEST_F(RawLogSet, SpecialFilesAreNeitherReadNorWritten) {
+    // {the special file's name, true: a FIFO, false: a link to /dev/zero}
+    const struct {
+        const char* name;
+        bool fifo;
+    } rows[] = {{"9.biw", true}, {"9.bin", true}, {"9.biw", false}};
+    saveAll();
+    for (const auto& r : rows) {
+        fs::remove(dir + "9.biw");
+        const std::string path = dir + r.name;
+        if (r.fifo)
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        else
+            fs::create_symlink("/dev/zero", path);
+        const auto loadAndSave = [&] {
+            alarm(5);
+            const std::string refused = "\"" + path + "\": not a regular file";
+            try {
+                loadRawLogSet(dir, *target);
+                std::exit(2);
+            } catch (const std::runtime_error& e) {
+                if (e.what() != "Cannot open " + refused) std::exit(3);
+            }
+            try {
+                WriteRawLogFile(path, saved->pages[9].data());
+                std::exit(4);
+            } catch (const std::runtime_error& e) {
+                if (e.what() != "Cannot write " + refused) std::exit(5);
+            }
+            std::exit(0);
+        };
+        EXPECT_EXIT(loadAndSave(), ::testing::ExitedWithCode(0), "") << r.name;
+        EXPECT_EQ(fs::symlink_status(path).type(),
+                  r.fifo ? fs::file_type::fifo : fs::file_type::symlink);
+        fs::remove(path);
+    }
 }
 
 TEST(RawLogFolders, TrailingSlashAndFileNames) {

@@ -333,12 +333,14 @@ TEST_F(IniFileTest, FullDiskKeepsTheOldFile) {
     EXPECT_EQ(folderNames(), std::vector<std::string>{"veltrax.ini"});
 }
 
+constexpr uid_t Nobody = 65534;
+
 // A save as a user who is not root (root may read and write anywhere, so the
-// child process drops to "nobody" first). Exits 0 when the save fails, with
-// its error on stderr; 3 when the file did not read as expected, 4 when the
-// save went through.
-void saveAsUser(const std::string& path, bool readsAsEmpty) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(2);
+// child process drops to uid first, "nobody" unless said). Exits 0 when the
+// save fails, with its error on stderr; 3 when the file did not read as
+// expected, 4 when the save went through.
+void saveAsUser(const std::string& path, bool readsAsEmpty, uid_t uid = Nobody) {
+    if (geteuid() == 0 && (setgid(uid) != 0 || setuid(uid) != 0)) std::exit(2);
     IniFile f(path);
     f.load();
     if ((f.text().empty()) != readsAsEmpty) std::exit(3);
@@ -363,6 +365,92 @@ TEST_F(IniFileTest, UnwritableFolderKeepsTheOldFile) {
     EXPECT_EQ(folderNames(), std::vector<std::string>{"veltrax.ini"});
 }
 
+// A file the user may read but not write, in a folder the user may write:
+// the rename would replace it, so the save must ask the file itself.
+TEST_F(IniFileTest, ReadOnlyOrForeignFileIsNeverReplaced) {
+    // {mode of the file, owned by another user than the one who saves}
+    const struct {
+        mode_t mode;
+        bool foreign;
+    } rows[] = {{0444, false}, {0644, true}};
+    const std::string old = "[sdr]\nthreshold=77\n; the user's own notes\n";
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    for (const auto& r : rows) {
+        // Only root can give a file away; root then saves as another user.
+        if (r.foreign && geteuid() != 0) {
+            std::printf("a file of another user: needs root, not shown\n");
+            continue;
+        }
+        writeFile(old);
+        ASSERT_EQ(chmod(path_.c_str(), r.mode), 0);
+        if (r.foreign) {
+            ASSERT_EQ(chown(path_.c_str(), Nobody, Nobody), 0);
+        }
+        EXPECT_EXIT(saveAsUser(path_, false, r.foreign ? Nobody - 1 : Nobody),
+                    ::testing::ExitedWithCode(0), "Unable to write to " + path_)
+            << std::oct << r.mode;
+        EXPECT_EQ(readFile(), old);
+        struct stat st {};
+        ASSERT_EQ(stat(path_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, r.mode);
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"veltrax.ini"});
+    }
+    // What counts is what the user may write: root may write a 0444 file,
+    // and the file keeps its mode and its owner.
+    if (geteuid() != 0) return;
+    IniFile f = loaded(old);
+    ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
+    ASSERT_EQ(chown(path_.c_str(), Nobody, Nobody), 0);
+    f.writeInteger("sdr", "threshold", 30);
+    f.save();
+    struct stat st {};
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(st.st_uid, Nobody);
+    EXPECT_NE(readFile().find("threshold=30"), std::string::npos);
+}
+
+// A link stays a link: the temporary file goes beside the link's target and
+// is renamed over the target; a link to nothing yet gets its target made.
+TEST_F(IniFileTest, ASymbolicLinkStaysALink) {
+    // {the link's text ("@" stands for the test's folder), its target, whether
+    // the target is there before the save}
+    const struct {
+        const char* link;
+        const char* target;
+        bool exists;
+    } rows[] = {
+        {"real/kept.ini", "real/kept.ini", true},
+        {"@/real/kept.ini", "real/kept.ini", true},
+        {"real/../beside.ini", "beside.ini", true},
+        {"real/new.ini", "real/new.ini", false},
+    };
+    const std::string old = "[sdr]\nthreshold=20\n; a note\n";
+    fs::create_directory(dir_ + "/real");
+    for (const auto& r : rows) {
+        std::string link = r.link;
+        if (link.front() == '@') link.replace(0, 1, dir_);
+        const std::string target = dir_ + "/" + r.target;
+        if (r.exists) test_support::writeTextFile(target, old);
+        fs::create_symlink(link, path_);
+        IniFile f(path_);
+        f.load();
+        f.writeInteger("sdr", "threshold", 30);
+        f.save();
+        ASSERT_TRUE(fs::is_symlink(path_)) << r.link;
+        EXPECT_EQ(fs::read_symlink(path_), link);
+        EXPECT_EQ(test_support::readTextFile(target),
+                  r.exists ? "[sdr]\nthreshold=30\n; a note\n" : "[sdr]\nthreshold=30\n")
+            << r.link;
+        for (const std::string& folder : {dir_, dir_ + "/real"})
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
+                    << e.path();
+        fs::remove(path_);
+        fs::remove(target);
+    }
+}
+
 // A file its user may not read, in a folder the user may write: it reads as
 // empty, and the save must not put the defaults in place of the user's lines.
 TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
@@ -376,14 +464,21 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     EXPECT_EQ(readFile(), old);
     EXPECT_EQ(folderNames(), std::vector<std::string>{"veltrax.ini"});
 
-    // A folder where the file should be reads as empty and stays a folder.
-    const std::string folder = dir_ + "/folder.ini";
+    // A folder or a FIFO where the file should be reads as empty, the FIFO
+    // without waiting for a writer (the alarm ends a load that waits), and
+    // stays what it is.
+    const std::string folder = dir_ + "/folder.ini", fifo = dir_ + "/fifo.ini";
     fs::create_directory(folder);
-    IniFile f(folder);
-    f.load();
-    EXPECT_EQ(f.text(), "");
-    EXPECT_EQ(saveError(f), "Unable to write to " + folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {folder, fifo}) {
+        const auto loadAndSave = [&path] {
+            alarm(5);
+            saveAsUser(path, true, geteuid());
+        };
+        EXPECT_EXIT(loadAndSave(), ::testing::ExitedWithCode(0), "Unable to write to " + path);
+    }
     EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
 }
 
 } // namespace

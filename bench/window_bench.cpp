@@ -9,6 +9,7 @@
 // Each figure is checked before it is timed.
 
 #include "fake_rtlsdr.h"
+#include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/widgets/tcolorbutton.h"
 #include "mainwindow/widgets/tscswitchtoggle.h"
@@ -36,7 +37,6 @@ using namespace veltrax;
 
 namespace {
 
-constexpr quint16 FeedPort = 31003;
 constexpr int PageGroups = 1278;             // one Mode 1 interrogation every 400 us
 constexpr int FeedPages = 79;                // 100,962 lines
 constexpr int FeedLineBytes = 232 + 2;       // untrimmed list line and CR LF
@@ -114,11 +114,13 @@ int connectClient(bool reads) {
 }
 
 void disconnectClient(int fd) {
-    ::close(fd);
+    // An orderly end: closed with lines unread, the connection would be reset.
+    ::shutdown(fd, SHUT_WR);
     for (int i = 0; i < 1000 && rig->form->ClientSocket != nullptr; ++i) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ::close(fd);
 }
 
 // Reads on a thread of its own, as a separate program would.
@@ -132,7 +134,7 @@ public:
         }
     }) {}
     ~Reader() {
-        ::shutdown(fd_, SHUT_RDWR);
+        ::shutdown(fd_, SHUT_RD);
         thread_.join();
     }
     long bytes() const { return bytes_.load(); }

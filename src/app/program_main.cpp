@@ -19,6 +19,8 @@
 
 #include <cfenv>
 
+#include <sys/resource.h>
+
 namespace veltrax {
 namespace {
 
@@ -46,6 +48,15 @@ public:
 } // namespace
 
 void MaskFloatingPointExceptions() { fedisableexcept(FE_ALL_EXCEPT); }
+
+void RaiseOpenFileLimit() {
+    // The usual soft limit of 1,024 descriptors is far below what the system
+    // allows; the desktop libraries fail hard once it is reached.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 namespace {
 const AltitudeCodeTable altitudeCodeTable = (MaskFloatingPointExceptions(), BuildAltitudeCodeTable());
@@ -79,6 +90,7 @@ int Program::exec() {
 
 int ProgramMain(int argc, char** argv) {
     MaskFloatingPointExceptions();
+    RaiseOpenFileLimit();
     VeltraxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(VELTRAX_PROGRAM_NAME));
     QApplication::setWindowIcon(applicationIcon());

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/error_report.h"
 #include "capture/receiver_report.h"
+#include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
 #include "veltrax_version.h"
 #include "mainwindow/widgets/tcolorbutton.h"
@@ -16,7 +17,6 @@
 #include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
-#include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 
@@ -27,7 +27,6 @@ namespace {
 
 constexpr uint32_t InterrogationHz = 1030000000;
 constexpr uint32_t UvdReplyHz = 740000000;
-constexpr quint16 FeedPort = 31003;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -251,11 +250,10 @@ void TForm1::StartCaptureThread() {
 }
 
 void TForm1::stopAndQuit() {
-    if (CaptureThread) CaptureThread->Terminate();
-    audiotimer->stop();
-    QThread::msleep(100);
-    saveSettingsBeforeTheEnd();
-    QCoreApplication::quit();
+    // The close's own steps with STOP's pause: also the lines still in the list
+    // reach an active list log.
+    closeSteps(100);
+    endApplication();
 }
 
 // --- Tuning, gain and AGC -------------------------------------------------------

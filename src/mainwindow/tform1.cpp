@@ -3,8 +3,8 @@
 
 #include "app/command_line.h"
 #include "app/error_report.h"
-#include "explorer/raw_log.h"
 #include "explorer/tfosis.h"
+#include "mainwindow/feed_server.h"
 #include "mainwindow/frequency_readout.h"
 #include "mainwindow/status_display.h"
 #include "mainwindow/widgets/taled.h"
@@ -17,20 +17,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QDateTime>
-#include <QFile>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTime>
 #include <QThread>
 #include <QTimer>
@@ -67,38 +62,6 @@ QString programCommandLine(const QStringList& args) {
 
 } // namespace
 
-// The decoder's lines go into the list and, as single bytes, to the client.
-class ListAndClientSink final : public DecoderSink {
-public:
-    explicit ListAndClientSink(TForm1& form) : form_(form) {}
-    void listLine(std::string_view line) override {
-        form_.addLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
-    }
-    void tcpSend(std::string_view bytes) override {
-        // No queue: what a slow client cannot take is dropped. Qt passes its
-        // buffer to the system only once the event loop runs again, so at the
-        // bound it is pushed on first (once, until Qt has sent some of it): a
-        // busy page must not cost a reading client its lines, nor a client
-        // that does not read a system call per line.
-        constexpr qint64 MaxPendingBytes = 64 * 1024;
-        QTcpSocket* client = form_.ClientSocket;
-        if (client == nullptr) return;
-        if (client->bytesToWrite() >= MaxPendingBytes && client != stalled_) {
-            client->flush();
-            client = form_.ClientSocket; // a send error has closed it
-            if (client == nullptr) return;
-            if (client->bytesToWrite() >= MaxPendingBytes) stalled_ = client;
-        }
-        if (client->bytesToWrite() >= MaxPendingBytes) return;
-        stalled_ = nullptr;
-        client->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-
-private:
-    TForm1& form_;
-    const QTcpSocket* stalled_ = nullptr; // compared, never used
-};
-
 TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTable& altitudeTable,
                QStringList arguments, QWidget* parent)
     : QWidget(parent), library(lib), handOver(hand), args(std::move(arguments)),
@@ -108,7 +71,7 @@ TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTa
           return v;
       }()),
       decoder(std::make_unique<InterrogationDecoder>(altitudeTable)),
-      decoderSink(std::make_unique<ListAndClientSink>(*this)) {
+      decoderSink(makeDecoderSink()) {
     setObjectName(QStringLiteral("Form1"));
     baseCaption = QStringLiteral(VELTRAX_PROGRAM_NAME " - Veltrax interrogation analyser");
     setWindowTitle(baseCaption);
@@ -129,7 +92,7 @@ TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTa
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
-    cs1 = new QTcpServer(this);
+    cs1 = new FeedServer(this);
     cs1->setObjectName(QStringLiteral("cs1"));
 
     wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -193,27 +156,7 @@ void TForm1::ConnectHandlers() {
         else
             connect(sw, &TSCSwitchToggle::changed, this, [this, sw] { Guarded([&] { sclocaltimeChange(sw); }); });
     }
-    connect(cs1, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* client = cs1->nextPendingConnection()) cs1ClientConnect(client);
-    });
-}
-
-void TForm1::cs1ClientConnect(QTcpSocket* client) {
-    ClientSocket = client;
-    leds[5]->setActive(true);
-    // Any client's close forgets the current one.
-    connect(client, &QTcpSocket::disconnected, this, [this] { cs1ClientDisconnect(); });
-    connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-    // A send error closes that connection only; what a client sends is not read.
-    connect(client, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError) {
-        client->abort();
-    });
-    connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
-}
-
-void TForm1::cs1ClientDisconnect() {
-    ClientSocket = nullptr;
-    leds[5]->setActive(false);
+    connectFeedServer();
 }
 
 void TForm1::FormCreate() {
@@ -242,76 +185,6 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() {
     if (trayIcon != nullptr) trayIcon->hide();
-}
-
-void TForm1::addLine(const QString& line) {
-    Memo1->appendLine(line);
-    memo2Change();
-}
-
-namespace {
-
-// Appends lines to the list log, each ended by CR LF; throws when the file
-// cannot be opened or written.
-void appendToListLog(const QString& path, const QStringList& lines, bool extraLineEnd) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw std::runtime_error("Cannot open file \"" + path.toStdString() + "\". " +
-                                 f.errorString().toStdString());
-    QByteArray bytes;
-    for (const QString& l : lines) bytes += l.toLatin1() + "\r\n";
-    if (extraLineEnd) bytes += "\r\n";
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        throw std::runtime_error("Cannot write file \"" + path.toStdString() + "\". " +
-                                 f.errorString().toStdString());
-}
-
-QStringList listLines(const TMemo* memo, int count) {
-    QStringList out;
-    for (int i = 0; i < count && i < memo->lineCount(); ++i) out << memo->line(i);
-    return out;
-}
-
-} // namespace
-
-void TForm1::memo2Change() {
-    constexpr int MaxLines = 100;
-    constexpr int Trim = 51;
-    if (Memo1->lineCount() > MaxLines) {
-        if (ListLogActive && sblog1->isChecked()) {
-            try {
-                appendToListLog(ListLogFile, listLines(Memo1, Trim), false);
-            } catch (...) {
-                ListLogActive = false; // reported once; the list goes on without its log
-                throw;
-            }
-        }
-        Memo1->removeFirstLines(Trim);
-    }
-    Memo1->scrollToLastLine();
-}
-
-void TForm1::sblog1Click() {
-    if (sblog1->isChecked()) {
-        ListLogFile = LogDir + QStringLiteral("veltrax-log-") +
-                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
-                      QStringLiteral(".txt");
-        QFile f(ListLogFile);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("Cannot create file \"" + ListLogFile.toStdString() + "\". " +
-                                     f.errorString().toStdString());
-        ListLogActive = true;
-        return;
-    }
-    // Released: the whole list once more, and an empty line after it. A failing
-    // log ends here so that it cannot fail again at every trim or at closing.
-    ListLogActive = false;
-    appendToListLog(ListLogFile, Memo1->toPlainText().split(QLatin1Char('\n')), true);
-}
-
-void TForm1::sblogClick() {
-    decoder->RawLogFramesLeft = 20;
-    decoder->RawLogFileNo = 0;
 }
 
 void TForm1::ShowFrequency(uint32_t hz) {
@@ -424,16 +297,6 @@ void TForm1::audiotimerTimer() {
     decoder->scanPage(in, *decoderSink);
 }
 
-void TForm1::writeRawLogPage() {
-    // A file that cannot be written ends the buffer here; the same number is
-    // tried again with the next one.
-    const QString path = LogDir + QString::number(decoder->RawLogFileNo) + QStringLiteral(".biw");
-    WriteRawLogFile(path.toStdString(), decoder->MagBuf());
-    --decoder->RawLogFramesLeft;
-    ++decoder->RawLogFileNo;
-    if (decoder->RawLogFramesLeft == 0) sblog->setChecked(false);
-}
-
 void TForm1::datacntrTimer() {
     // The bar's six LEDs; ALed6 shows the TCP client and is not the tick's.
     for (size_t i = 0; i < leds.size(); ++i)
@@ -531,13 +394,8 @@ void TForm1::closeSteps(int pauseMs) {
     if (CaptureThread) CaptureThread->Terminate();
     audiotimer->stop();
     QThread::msleep(pauseMs);
-    if (ListLogActive) {
-        ListLogActive = false;
-        // A list log that fails now must not keep the window from closing.
-        Guarded([this] {
-            appendToListLog(ListLogFile, Memo1->toPlainText().split(QLatin1Char('\n')), true);
-        });
-    }
+    // A list log that fails now must not keep the program from ending.
+    Guarded([this] { appendListToLog(); });
     saveSettingsBeforeTheEnd();
 }
 
@@ -552,6 +410,14 @@ void TForm1::saveSettingsBeforeTheEnd() {
     }
 }
 
+void TForm1::endApplication() {
+    // Not quit(): that closes every window first, and so runs the close
+    // handlers (again). Outside the event loop (a test driving the window)
+    // there is nothing to end, and exit() would make every later loop, a
+    // message box's among them, return at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
 void TForm1::FormCloseQuery(bool& canClose) {
     closeSteps(500);
     canClose = true;
@@ -560,7 +426,7 @@ void TForm1::FormCloseQuery(bool& canClose) {
 void TForm1::FormClose() {
     closeSteps(100);
     // The main window's close ends the program, also while the explorer is open.
-    QCoreApplication::quit();
+    endApplication();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -22,12 +22,12 @@ class QPushButton;
 class QSlider;
 class QSocketNotifier;
 class QSystemTrayIcon;
-class QTcpServer;
-class QTcpSocket;
 class QTimer;
 
 namespace veltrax {
 
+class FeedClient;
+class FeedServer;
 class TALed;
 class TColorButton;
 class TMemo;
@@ -166,8 +166,8 @@ public:
     QTimer* audiotimer = nullptr;
     QTimer* datacntr = nullptr;
     QTimer* Timer1 = nullptr;
-    QTcpServer* cs1 = nullptr;
-    QTcpSocket* ClientSocket = nullptr; // the most recent client, not owned
+    FeedServer* cs1 = nullptr;
+    FeedClient* ClientSocket = nullptr; // the most recent client, owned by cs1
 
     // The cell whose switch has this object name ("scmodea", ..., "sclocaltime").
     SwitchCell* cell(const char* switchName);
@@ -192,11 +192,16 @@ private:
     void selectStoredGain();  // START step 10
     void stopAndQuit();       // STOP steps 2 to 6
     void closeSteps(int pauseMs);
+    void endApplication();
+    // An active list log receives the whole list once and ends.
+    void appendListToLog();
     void saveSettingsBeforeTheEnd();
     void onBufferFull();
     void showReadout();
     void writeRawLogPage();
-    void cs1ClientConnect(QTcpSocket* client);
+    std::unique_ptr<DecoderSink> makeDecoderSink();
+    void connectFeedServer();
+    void cs1ClientConnect(FeedClient* client);
     void cs1ClientDisconnect();
 
     ReceiverLibrary& library;

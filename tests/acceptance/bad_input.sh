@@ -14,21 +14,13 @@
 #              the defaults and no report; the close reports once that the file
 #              cannot be written (the box waits for its OK) and leaves the file
 #              as it was
+#   readonly   the same with a settings file its user may read but not write
+#              (mode 0444): the rename of a new file over it would need only
+#              the folder's permission, yet the file stays byte for byte
 set -euo pipefail
 source "$(dirname "$0")/../tools/end_to_end.sh"
 case=$1 exe=$2 xdrive=$3 sim=$4
 e2e_begin "$sim"
-opened=" - Rafael R820T - Veltrax - Simulated RTL2832U"
-
-# wait_caption: the caption shows the receiver within 15 s.
-wait_caption() {
-  for _ in $(seq 150); do
-    case "$("$xdrive" title "$win")" in *"$opened") return 0 ;; esac
-    sleep 0.1
-  done
-  echo "START did not open the receiver: $("$xdrive" title "$win")"; exit 1
-}
-
 # The settings without the folder of the run.
 values() { settings_values "$1" | grep -v '^\[dadid\]\.lastdir='; }
 
@@ -89,7 +81,7 @@ recording)
   export VELTRAX_SIM_IQ=$dir/three.iq
   unset VELTRAX_SIM_LOOP
   launch "$dir/p" -run
-  wait_caption
+  wait_started
   sleep 2   # the three transfers last 6 ms; the read has long ended
   for _ in 1 2 3; do
     "$xdrive" title "$win" >/dev/null || { echo "the window is gone"; exit 1; }
@@ -98,11 +90,12 @@ recording)
   done
   close_cleanly "$win"
   ;;
-unreadable)
+unreadable | readonly)
+  mode=0; [ "$case" = unreadable ] || mode=444
   mkdir -p "$dir/p"
-  printf '[sdr]\nthreshold=77\n; kept by hand\n' >"$dir/p/veltrax.ini"
-  chmod 000 "$dir/p/veltrax.ini"
-  before=$(cat "$dir/p/veltrax.ini")
+  printf '[sdr]\nthreshold=77\n; kept by hand\n' >"$dir/before"
+  cp "$dir/before" "$dir/p/veltrax.ini"
+  chmod "$mode" "$dir/p/veltrax.ini"
   if [ "$(id -u)" -eq 0 ]; then
     # Root reads every file: the program runs as "nobody", in a folder it may write.
     command -v setpriv >/dev/null || { echo "no setpriv: skipped"; exit 77; }
@@ -125,10 +118,11 @@ unreadable)
   grep -qx "veltrax: error: Unable to write to $dir/p/veltrax.ini" "$dir/p/stderr" ||
     { echo "the report does not name the file"; exit 1; }
   [ "$reports" -eq 1 ] || { echo "$reports reports, one expected"; exit 1; }
-  [ "$(stat -c %a "$dir/p/veltrax.ini")" = 0 ] || { echo "the file's mode changed"; exit 1; }
-  [ "$(cat "$dir/p/veltrax.ini")" = "$before" ] || { echo "the file was changed"; exit 1; }
+  [ "$(stat -c %a "$dir/p/veltrax.ini")" = "$mode" ] || { echo "the file's mode changed"; exit 1; }
+  chmod u+r "$dir/p/veltrax.ini"
+  cmp -s "$dir/before" "$dir/p/veltrax.ini" || { echo "the file was changed"; exit 1; }
   ls "$dir/p" | grep -q tmp && { echo "a temporary file was left"; exit 1; }
-  echo "the unreadable file stayed as it was"
+  echo "the $case file stayed as it was"
   ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac

@@ -11,6 +11,7 @@
 #include "mainwindow/widgets/tcolorbutton.h"
 #include "mainwindow/widgets/tscswitchtoggle.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -81,9 +82,9 @@ private slots:
     }
 
     // "Raw Log" writes the next 20 decoded pages as 0.biw .. 19.biw and then
-    // releases itself; a file that cannot be written is reported and tried
-    // again with the next page.
-    void rawLogRecordsTwentyPagesAndRetriesAFailedFile() {
+    // releases itself. A file that cannot be written ends the raw log with one
+    // report while the decoding goes on; the next click records anew.
+    void rawLogRecordsTwentyPagesAndEndsOnAFailedFile() {
         qputenv("VELTRAX_SIM_SPEED", "8");
         const QDir dir(QCoreApplication::applicationDirPath());
         for (int n = 0; n < 20; ++n) QFile::remove(dir.filePath(QString::number(n) + ".biw"));
@@ -94,10 +95,15 @@ private slots:
         f.sblog->click();
         QVERIFY(f.sblog->isChecked());
         QTest::mouseClick(f.ColorButton1, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(ErrorReportCount() >= errors + 2, 20000);
-        QCOMPARE(f.interrogationDecoder().RawLogFileNo, 0);
-        QVERIFY(f.sblog->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.sblog->isChecked(), 20000);
+        QCOMPARE(ErrorReportCount(), errors + 1);
+        QCOMPARE(f.interrogationDecoder().RawLogFramesLeft, 0);
+        const int64_t frames = f.frameCount();
+        QTRY_VERIFY_WITH_TIMEOUT(f.frameCount() > frames + 2, 20000);
+        QCOMPARE(ErrorReportCount(), errors + 1);
+
         QVERIFY(QDir(dir.filePath("0.biw")).removeRecursively());
+        f.sblog->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f.sblog->isChecked(), 30000);
         for (int n = 0; n < 20; ++n) {
             QFile page(dir.filePath(QString::number(n) + ".biw"));
@@ -106,6 +112,8 @@ private slots:
             page.remove();
         }
         QVERIFY(!QFile::exists(dir.filePath("20.biw")));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "errorReport") w->close();
     }
 
     void recordingIsDecoded() {

@@ -9,6 +9,7 @@
 #include "app/program_main.h"
 #include "capture/callback.h"
 #include "explorer/tfosis.h"
+#include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/widgets/taled.h"
 #include "mainwindow/widgets/tcolorbutton.h"
@@ -48,7 +49,6 @@ using namespace veltrax;
 
 namespace {
 
-constexpr quint16 FeedPort = 31003;
 constexpr int FeedLineBytes = 232 + 2;      // untrimmed list line and CR LF
 constexpr qint64 ClientReserve = 64 * 1024; // unsent bytes the program keeps per client
 const QColor Lime(0, 255, 0);
@@ -191,12 +191,16 @@ struct Session {
     }
 };
 
+// Waits until the window has taken the client on localPort as its receiver.
+bool takenAsReceiver(quint16 localPort, TForm1& f) {
+    return QTest::qWaitFor(
+        [&] { return f.ClientSocket != nullptr && f.ClientSocket->peerPort() == localPort; }, 5000);
+}
+
 // Connects and waits until the window has taken this client as its receiver.
 bool connectClient(QTcpSocket& c, TForm1& f) {
     c.connectToHost(QHostAddress::LocalHost, FeedPort);
-    if (!c.waitForConnected(5000)) return false;
-    return QTest::qWaitFor(
-        [&] { return f.ClientSocket != nullptr && f.ClientSocket->peerPort() == c.localPort(); }, 5000);
+    return c.waitForConnected(5000) && takenAsReceiver(c.localPort(), f);
 }
 
 // A client that reads only when asked: a plain socket, so that nothing drains
@@ -208,7 +212,20 @@ public:
         const int bytes = 16 * 1024;
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
     }
-    ~SilentClient() { ::close(fd_); }
+    ~SilentClient() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Closes with a reset (RST) instead of the orderly end.
+    void reset() {
+        const linger abort{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    void close() {
+        ::close(fd_);
+        fd_ = -1;
+    }
     bool connectTo(quint16 port) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -232,6 +249,10 @@ public:
 private:
     int fd_;
 };
+
+bool connectClient(SilentClient& c, TForm1& f) {
+    return c.connectTo(FeedPort) && takenAsReceiver(c.localPort(), f);
+}
 
 // What the system holds for a client that never reads (megabytes, as it grows
 // its buffers): a pair of plain sockets written to until the system refuses.
@@ -683,6 +704,32 @@ private slots:
         QVERIFY(!f.sblog1->isChecked()); // the two buttons are independent
     }
 
+    // A raw log file that cannot be written (a folder has its name) ends the
+    // raw log with one report naming it; the page is listed all the same.
+    void failingRawLogEndsAndThePageIsListed() {
+        Session s;
+        TForm1& f = s.form();
+        const QString blocked = f.logDir() + "0.biw";
+        QVERIFY(QDir().mkpath(blocked));
+        s.start();
+        QTest::mouseClick(f.sblog, Qt::LeftButton);
+        QVERIFY(f.sblog->isChecked());
+        QVERIFY(s.feedPage(modeOnePage(20)));
+        expectedErrors = 1;
+        QCOMPARE(ErrorReportCount(), errorsBefore + 1);
+        QMessageBox* box = errorBox();
+        QVERIFY(box != nullptr);
+        QVERIFY2(box->text().contains(blocked), qPrintable(box->text()));
+        QVERIFY(!f.sblog->isChecked());
+        QCOMPARE(f.interrogationDecoder().RawLogFramesLeft, 0);
+        QVERIFY(allModeOneLines(listLines(f).mid(listLines(f).size() - 20)));
+        // The next page neither retries nor reports.
+        QVERIFY(s.feedPage(modeOnePage(20)));
+        QCOMPARE(ErrorReportCount(), errorsBefore + 1);
+        QVERIFY(!QFileInfo::exists(f.logDir() + "1.biw"));
+        QVERIFY(QDir(blocked).removeRecursively());
+    }
+
     // --- Status tick -------------------------------------------------------------
 
     void statusTick_data() {
@@ -787,10 +834,7 @@ private slots:
         f.setFeeds(true, false);
         s.start();
         SilentClient silent;
-        QVERIFY(silent.connectTo(FeedPort));
-        QVERIFY(QTest::qWaitFor([&] {
-            return f.ClientSocket != nullptr && f.ClientSocket->peerPort() == silent.localPort();
-        }, 5000));
+        QVERIFY(connectClient(silent, f));
         const auto page = modeOnePage(BusyPageGroups);
         // Enough pages to fill what the system holds one and a half times over.
         const qint64 pageBytes = qint64(BusyPageGroups) * FeedLineBytes;
@@ -820,6 +864,79 @@ private slots:
         QVERIFY(allModeOneLines(lines));
         QVERIFY2(lines.size() > ClientReserve / FeedLineBytes + 1,
                  qPrintable(QString::number(lines.size())));
+    }
+
+    // A peer that opens connection after connection: the server keeps the
+    // newest sixteen, closes the older ones itself, and the newest client
+    // keeps the feed (the server's close is not a client's disconnect).
+    void serverKeepsTheNewestSixteenConnections() {
+        Session s;
+        TForm1& f = s.form();
+        f.setFeeds(true, false);
+        s.start();
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < FeedServer::MaxClients + 4; ++i) {
+            clients.push_back(std::make_unique<QTcpSocket>());
+            QVERIFY(connectClient(*clients.back(), f));
+        }
+        QCOMPARE(f.cs1->clientCount(), FeedServer::MaxClients);
+        for (int i = 0; i < 4; ++i)
+            QTRY_COMPARE(clients[size_t(i)]->state(), QAbstractSocket::UnconnectedState);
+        QTest::qWait(100);
+        for (size_t i = 4; i < clients.size(); ++i)
+            QCOMPARE(clients[i]->state(), QAbstractSocket::ConnectedState);
+        QVERIFY(f.ClientSocket != nullptr);
+        QVERIFY(f.leds[5]->isActive());
+        QVERIFY(s.feedPage(modeOnePage(20)));
+        QByteArray got;
+        QTcpSocket& newest = *clients.back();
+        QVERIFY(QTest::qWaitFor([&] { return (got += newest.readAll()).count("\r\n") >= 20; }, 5000));
+        QCOMPARE(feedLines(got).size(), 20);
+    }
+
+    // The feed's client resets its connection while lines are sent: that
+    // connection ends with one report naming the call "send"; an orderly
+    // close, also one that a page's lines meet, is no error. The pages are
+    // listed whole in both cases.
+    void feedClientResetIsReportedOnce_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("reset") << true;
+        QTest::newRow("orderly close") << false;
+    }
+    void feedClientResetIsReportedOnce() {
+        QFETCH(bool, reset);
+        Session s;
+        TForm1& f = s.form();
+        f.setFeeds(true, false);
+        s.start();
+        SilentClient client;
+        QVERIFY(connectClient(client, f));
+        QVERIFY(s.feedPage(modeOnePage(20)));
+        QCOMPARE(feedLines(readUntilQuiet([&] { return client.readAvailable(); }, f)).size(), 20);
+        if (reset) {
+            // Lines unread make the end a reset; lines still queued make it
+            // one of their send.
+            for (int page = 0; page < 20 && f.ClientSocket->bytesToWrite() == 0; ++page)
+                QVERIFY(s.feedPage(modeOnePage(BusyPageGroups)));
+            QVERIFY(f.ClientSocket->bytesToWrite() > 0);
+            client.reset();
+        } else {
+            client.close();
+        }
+        for (int page = 0; page < 3; ++page) {
+            QVERIFY(s.feedPage(modeOnePage(BusyPageGroups)));
+            QVERIFY(allModeOneLines(listLines(f).mid(listLines(f).size() - 20)));
+        }
+        QTRY_VERIFY(f.ClientSocket == nullptr);
+        QVERIFY(!f.leds[5]->isActive());
+        QTest::qWait(100);
+        expectedErrors = reset ? 1 : 0;
+        QCOMPARE(ErrorReportCount(), errorsBefore + expectedErrors);
+        if (!reset) return;
+        QMessageBox* box = errorBox();
+        QVERIFY(box != nullptr);
+        QVERIFY2(box->text().startsWith("Socket error on call send, port 31003: "),
+                 qPrintable(box->text()));
     }
 
     void portTakenStopsStart() {

@@ -38,6 +38,7 @@ e2e_cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
   [ -n "${reader:-}" ] && kill "$reader" 2>/dev/null
+  [ -n "${watcher:-}" ] && kill "$watcher" 2>/dev/null
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "${dir:-}" ] && rm -rf "$dir"
   exit "$rc"
@@ -54,6 +55,16 @@ launch() {
   "$run_dir/veltrax" "$@" 2>"$run_dir/stderr" &
   pid=$!
   win=$("$xdrive" wait-title "veltrax - " 15000 "$pid") || { cat "$run_dir/stderr"; exit 1; }
+}
+
+# wait_started: START has opened the simulated receiver (the caption shows
+# it) within 15 s.
+wait_started() {
+  for _ in $(seq 150); do
+    case "$("$xdrive" title "$win")" in *" - Rafael R820T - Veltrax - Simulated RTL2832U") return 0 ;; esac
+    sleep 0.1
+  done
+  echo "START did not open the receiver: $("$xdrive" title "$win")"; exit 1
 }
 
 # open_explorer

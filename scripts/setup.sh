@@ -10,6 +10,7 @@ VELTRAX_PACKAGES=(
   libjpeg62-turbo-dev libgl-dev libglu1-mesa-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev
+  fonts-wine fonts-ocr-a fonts-liberation2   # the windows' fonts, or fonts of the same metrics
   python3 perl iproute2   # the end-to-end tests: their checkers, the feed reader, ss
 )
 

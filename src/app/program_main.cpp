@@ -1,6 +1,7 @@
 #include "app/program_main.h"
 
 #include "app/error_report.h"
+#include "app/window_fonts.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "decoder/altitude_code.h"
@@ -94,6 +95,7 @@ int ProgramMain(int argc, char** argv) {
     VeltraxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(VELTRAX_PROGRAM_NAME));
     QApplication::setWindowIcon(applicationIcon());
+    RegisterWindowFonts();
     QApplication::setStyle(makeHintStyle());
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -118,7 +118,7 @@ private slots:
 
     void recordingIsDecoded() {
         const QString recording = qEnvironmentVariable("VELTRAX_TEST_RECORDING");
-        if (!QFile::exists(recording)) QSKIP("the recording modes1.bin is not in ../shared/data");
+        if (!QFile::exists(recording)) QSKIP(qPrintable("no recording at " + recording));
         qputenv("VELTRAX_SIM_IQ", recording.toUtf8());
         qputenv("VELTRAX_SIM_LOOP", "1");
         Run run;

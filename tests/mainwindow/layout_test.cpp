@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include "mainwindow/widgets/tmemo.h"
+#include "support/no_library.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -28,11 +29,7 @@ using namespace veltrax;
 namespace {
 
 // START is never pressed here, so no receiver library is needed.
-class NoLibrary : public ReceiverLibrary {
-public:
-    bool probe(LibraryProbe) override { return false; }
-    const RtlSdrApi* api() override { return nullptr; }
-};
+using test_support::NoLibrary;
 
 QString captionOf(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();

@@ -45,6 +45,10 @@ QRect TStatusBar::panelRect(int index) const {
     return QRect(QPoint(left, kGapPx), QPoint(right - 1, height() - 1));
 }
 
+QRect TStatusBar::textRect(int index) const {
+    return panelRect(index).adjusted(3, 1, -3, -1); // inside the frame, a little apart from it
+}
+
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
@@ -54,8 +58,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
         if (r.width() <= 0) continue;
         qDrawShadePanel(&p, r, palette(), true, 1, nullptr);
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(r.adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignVCenter,
-                   texts_[static_cast<size_t>(i)]);
+        p.drawText(textRect(i), Qt::AlignLeft | Qt::AlignVCenter, texts_[static_cast<size_t>(i)]);
     }
 }
 

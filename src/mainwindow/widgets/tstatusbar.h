@@ -25,6 +25,8 @@ public:
 
     // Where panel index lies in the bar, frame included; empty if it does not exist.
     QRect panelRect(int index) const;
+    // The part of panel index that its text is drawn in; text beyond it is cut.
+    QRect textRect(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,11 +8,11 @@
 // Needs a display with OpenGL: run under xvfb-run.
 
 #include "explorer/raster.h"
+#include "explorer/raster_surface.h"
 #include "explorer/tfosis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QWindow>
@@ -20,6 +20,8 @@
 #include "bench_report.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -34,7 +36,7 @@ constexpr int ZoomPosition = 14;
 
 struct Explorer {
     Tfosis* window = nullptr;
-    QOpenGLWidget* surface = nullptr;
+    RasterSurface* surface = nullptr;
     QSlider* squelch = nullptr;
     std::vector<uint16_t> page;
 };
@@ -51,19 +53,30 @@ std::vector<uint16_t> densePage() {
     return page;
 }
 
-// The frame as the event loop makes it: the surface paints, the window
-// composes it, and the composed frame is swapped onto the display.
+// The frame as the event loop makes it: the surface draws with OpenGL, reads
+// the pixels back and paints them into the window, which puts the painted
+// region onto the display before the event loop goes on.
 bool finishFrame() {
-    bool swapped = false;
+    bool painted = false;
     const QMetaObject::Connection c = QObject::connect(
-        explorer.surface, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
+        explorer.surface, &RasterSurface::framePainted, [&painted] { painted = true; });
     explorer.surface->update();
     QElapsedTimer waited;
     waited.start();
-    while (!swapped && waited.elapsed() < 2000)
+    while (!painted && waited.elapsed() < 2000)
         QApplication::processEvents();
     QObject::disconnect(c);
-    return swapped;
+    return painted;
+}
+
+// CPU of the whole process so far, all threads, user and system, in ms.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
 // The colour window pixel (X, Y) must show in the view now on the bars.
@@ -103,14 +116,29 @@ void frames(benchmark::State& state, bool zoom) {
         return;
     }
     int step = 0;
+    double glCallsMs = 0, rasteriseMs = 0, pictureMs = 0;
+    const double cpu0 = processCpuMs();
     for (auto _ : state) {
-        // 0 and 1 alternate: the cells of value 1 come and go.
-        explorer.squelch->setValue(step++ & 1);
-        if (!finishFrame()) {
-            state.SkipWithError("no frame came");
+        // 0 and 128 alternate: in the zoom view half the cells come and go,
+        // in the overview the sums of eight rows change.
+        const unsigned drawn = explorer.surface->lastFrameCost().frames;
+        QElapsedTimer picture;
+        picture.start();
+        explorer.squelch->setValue(128 * (++step & 1)); // builds the picture
+        pictureMs += double(picture.nsecsElapsed()) / 1e6;
+        if (!finishFrame() || explorer.surface->lastFrameCost().frames != drawn + 1) {
+            state.SkipWithError("no new frame came");
             break;
         }
+        glCallsMs += explorer.surface->lastFrameCost().glCallsMs;
+        rasteriseMs += explorer.surface->lastFrameCost().rasteriseMs;
     }
+    // Per frame, averaged over the run: the driver's and Qt's threads count too.
+    const double n = double(state.iterations());
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu0) / n);
+    state.counters["picture_ms"] = benchmark::Counter(pictureMs / n);
+    state.counters["gl_ms"] = benchmark::Counter(glCallsMs / n);
+    state.counters["raster_ms"] = benchmark::Counter(rasteriseMs / n);
 }
 
 void BM_ZoomFrame(benchmark::State& state) {
@@ -148,10 +176,11 @@ bool openExplorer() {
 int main(int argc, char** argv) {
     // Paint at once when asked: the platform's default waits 5 ms first.
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    PreferSoftwareOpenGlOnOneThread(); // as the program does
     QApplication app(argc, argv);
     Tfosis window;
     explorer.window = &window;
-    explorer.surface = window.findChild<QOpenGLWidget*>(QStringLiteral("Panel1"));
+    explorer.surface = window.findChild<RasterSurface*>(QStringLiteral("Panel1"));
     explorer.squelch = window.findChild<QSlider*>(QStringLiteral("TrackBar3"));
     explorer.page = densePage();
     if (!openExplorer()) {
@@ -159,7 +188,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return bench::RunBenchmarks(argc, argv, [](const bench::Run& r) {
-        return bench::format("%s: %.3f ms per frame (limit 15 ms)", r.benchmark_name().c_str(),
-                             r.GetAdjustedRealTime());
+        const auto cpu = r.counters.find("cpu_ms");
+        return bench::format("%s: %.3f ms per frame (limit 15 ms), CPU %.3f ms per frame, all "
+                             "threads (limit 8 ms)",
+                             r.benchmark_name().c_str(), r.GetAdjustedRealTime(),
+                             cpu == r.counters.end() ? 0.0 : double(cpu->second));
     });
 }

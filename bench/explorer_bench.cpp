@@ -1,10 +1,15 @@
-// Speed of one explorer frame through the real window and its OpenGL surface,
-// on a dense page (samples 1..256, squelch 0: all 127,500 cells drawn):
-//   zoom view: picture, texture upload, draw, composition   limit 15 ms
-//   overview:  the same plus the sums of the whole page       limit 15 ms
-// A frame is complete when the window has composed it and swapped it onto the
-// display. Each squelch step changes the picture, so every frame is drawn
-// anew. The window's pixel is checked against the colour rules before timing.
+// Speed of one explorer frame through the real window and its OpenGL raster,
+// on a dense page (samples 1..256, at squelch 0 all 127,500 cells drawn):
+//   zoom view: picture, texture upload, draw, read-back, paint   limit 15 ms
+//   overview:  the same plus the sums of the whole page          limit 15 ms
+// Beside the wall time, the CPU of the whole process per frame (all threads:
+// a software renderer draws on threads of its own; limit 8 ms), and the
+// frame's parts: building the picture, the GL calls, the driver drawing and
+// the pixels read back (the rest of the wall time is painting and showing).
+// A frame is complete when the raster has painted into the window, which puts
+// it onto the display before the event loop goes on. Each squelch step
+// changes the picture, and a frame that was not drawn anew stops the run.
+// The window's pixels are checked against the colour rules before timing.
 // Needs a display with OpenGL: run under xvfb-run.
 
 #include "explorer/raster.h"

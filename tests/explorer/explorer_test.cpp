@@ -60,7 +60,7 @@ class ExplorerTest : public QObject {
     // The raster as drawn now; null when this display has no OpenGL.
     QImage frame() { return control<RasterSurface>("Panel1")->grabFramebuffer(); }
     bool haveOpenGl() {
-        // Without OpenGL Panel1 is a plain panel.
+        // Without OpenGL Panel1 stays black and has no framebuffer.
         auto* surface = fosis->findChild<RasterSurface*>(QStringLiteral("Panel1"));
         return surface != nullptr && surface->isValid() && !surface->grabFramebuffer().isNull();
     }

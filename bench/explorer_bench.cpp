@@ -1,18 +1,23 @@
-// Speed of one explorer frame through the real window and its OpenGL surface,
-// on a dense page (samples 1..256, squelch 0: all 127,500 cells drawn):
-//   zoom view: picture, texture upload, draw, composition   limit 15 ms
-//   overview:  the same plus the sums of the whole page       limit 15 ms
-// A frame is complete when the window has composed it and swapped it onto the
-// display. Each squelch step changes the picture, so every frame is drawn
-// anew. The window's pixel is checked against the colour rules before timing.
+// Speed of one explorer frame through the real window and its OpenGL raster,
+// on a dense page (samples 1..256, at squelch 0 all 127,500 cells drawn):
+//   zoom view: picture, texture upload, draw, read-back, paint   limit 15 ms
+//   overview:  the same plus the sums of the whole page          limit 15 ms
+// Beside the wall time, the CPU of the whole process per frame (all threads:
+// a software renderer draws on threads of its own; limit 8 ms), and the
+// frame's parts: building the picture, the GL calls, the driver drawing and
+// the pixels read back (the rest of the wall time is painting and showing).
+// A frame is complete when the raster has painted into the window, which puts
+// it onto the display before the event loop goes on. Each squelch step
+// changes the picture, and a frame that was not drawn anew stops the run.
+// The window's pixels are checked against the colour rules before timing.
 // Needs a display with OpenGL: run under xvfb-run.
 
 #include "explorer/raster.h"
+#include "explorer/raster_surface.h"
 #include "explorer/tfosis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QWindow>
@@ -20,6 +25,8 @@
 #include "bench_report.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -34,7 +41,7 @@ constexpr int ZoomPosition = 14;
 
 struct Explorer {
     Tfosis* window = nullptr;
-    QOpenGLWidget* surface = nullptr;
+    RasterSurface* surface = nullptr;
     QSlider* squelch = nullptr;
     std::vector<uint16_t> page;
 };
@@ -51,19 +58,30 @@ std::vector<uint16_t> densePage() {
     return page;
 }
 
-// The frame as the event loop makes it: the surface paints, the window
-// composes it, and the composed frame is swapped onto the display.
+// The frame as the event loop makes it: the surface draws with OpenGL, reads
+// the pixels back and paints them into the window, which puts the painted
+// region onto the display before the event loop goes on.
 bool finishFrame() {
-    bool swapped = false;
+    bool painted = false;
     const QMetaObject::Connection c = QObject::connect(
-        explorer.surface, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
+        explorer.surface, &RasterSurface::framePainted, [&painted] { painted = true; });
     explorer.surface->update();
     QElapsedTimer waited;
     waited.start();
-    while (!swapped && waited.elapsed() < 2000)
+    while (!painted && waited.elapsed() < 2000)
         QApplication::processEvents();
     QObject::disconnect(c);
-    return swapped;
+    return painted;
+}
+
+// CPU of the whole process so far, all threads, user and system, in ms.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
 // The colour window pixel (X, Y) must show in the view now on the bars.
@@ -103,14 +121,29 @@ void frames(benchmark::State& state, bool zoom) {
         return;
     }
     int step = 0;
+    double glCallsMs = 0, rasteriseMs = 0, pictureMs = 0;
+    const double cpu0 = processCpuMs();
     for (auto _ : state) {
-        // 0 and 1 alternate: the cells of value 1 come and go.
-        explorer.squelch->setValue(step++ & 1);
-        if (!finishFrame()) {
-            state.SkipWithError("no frame came");
+        // 0 and 128 alternate: in the zoom view half the cells come and go,
+        // in the overview the sums of eight rows change.
+        const unsigned drawn = explorer.surface->lastFrameCost().frames;
+        QElapsedTimer picture;
+        picture.start();
+        explorer.squelch->setValue(128 * (++step & 1)); // builds the picture
+        pictureMs += double(picture.nsecsElapsed()) / 1e6;
+        if (!finishFrame() || explorer.surface->lastFrameCost().frames != drawn + 1) {
+            state.SkipWithError("no new frame came");
             break;
         }
+        glCallsMs += explorer.surface->lastFrameCost().glCallsMs;
+        rasteriseMs += explorer.surface->lastFrameCost().rasteriseMs;
     }
+    // Per frame, averaged over the run: the driver's and Qt's threads count too.
+    const double n = double(state.iterations());
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu0) / n);
+    state.counters["picture_ms"] = benchmark::Counter(pictureMs / n);
+    state.counters["gl_ms"] = benchmark::Counter(glCallsMs / n);
+    state.counters["raster_ms"] = benchmark::Counter(rasteriseMs / n);
 }
 
 void BM_ZoomFrame(benchmark::State& state) {
@@ -148,10 +181,11 @@ bool openExplorer() {
 int main(int argc, char** argv) {
     // Paint at once when asked: the platform's default waits 5 ms first.
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    PreferSoftwareOpenGlOnOneThread(); // as the program does
     QApplication app(argc, argv);
     Tfosis window;
     explorer.window = &window;
-    explorer.surface = window.findChild<QOpenGLWidget*>(QStringLiteral("Panel1"));
+    explorer.surface = window.findChild<RasterSurface*>(QStringLiteral("Panel1"));
     explorer.squelch = window.findChild<QSlider*>(QStringLiteral("TrackBar3"));
     explorer.page = densePage();
     if (!openExplorer()) {
@@ -159,7 +193,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return bench::RunBenchmarks(argc, argv, [](const bench::Run& r) {
-        return bench::format("%s: %.3f ms per frame (limit 15 ms)", r.benchmark_name().c_str(),
-                             r.GetAdjustedRealTime());
+        const auto cpu = r.counters.find("cpu_ms");
+        return bench::format("%s: %.3f ms per frame (limit 15 ms), CPU %.3f ms per frame, all "
+                             "threads (limit 8 ms)",
+                             r.benchmark_name().c_str(), r.GetAdjustedRealTime(),
+                             cpu == r.counters.end() ? 0.0 : double(cpu->second));
     });
 }

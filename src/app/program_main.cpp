@@ -5,6 +5,7 @@
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "decoder/altitude_code.h"
+#include "explorer/raster_surface.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tfoinit.h"
 #include "mainwindow/tform1.h"
@@ -92,6 +93,7 @@ int Program::exec() {
 int ProgramMain(int argc, char** argv) {
     MaskFloatingPointExceptions();
     RaiseOpenFileLimit();
+    PreferSoftwareOpenGlOnOneThread(); // still the only thread
     VeltraxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(VELTRAX_PROGRAM_NAME));
     QApplication::setWindowIcon(applicationIcon());

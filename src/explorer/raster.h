@@ -49,6 +49,7 @@ struct RasterView {
     int position = 0; // 0..28; the overview uses 0
     int contrast = 10;
     int squelch = 15;
+    bool operator==(const RasterView&) const = default;
 };
 
 // The picture as 500 x 255 cells for screen rows 1..255 (row 0 is never

@@ -1,9 +1,13 @@
 #include "explorer/raster_surface.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_1_1>
 #include <QOpenGLVersionFunctionsFactory>
+#include <QPainter>
 
 #include <cstring>
 
@@ -26,9 +30,8 @@ constexpr float CellsBottom = float(VisibleRows) / TextureHeight;
 
 } // namespace
 
-bool OpenGlAvailable() {
-    QOpenGLContext probe;
-    return probe.create() && !probe.isOpenGLES();
+void PreferSoftwareOpenGlOnOneThread() {
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
 }
 
 void ShowOpenGlMissing() {
@@ -40,26 +43,45 @@ void ShowOpenGlMissing() {
     box->show();
 }
 
-RasterSurface::RasterSurface(QWidget* parent) : QOpenGLWidget(parent) {}
-
-RasterSurface::~RasterSurface() {
-    if (texture_ == 0 || gl == nullptr) return;
-    makeCurrent();
-    gl->glDeleteTextures(1, &texture_);
-    doneCurrent();
+RasterSurface::RasterSurface(QWidget* parent) : QWidget(parent) {
+    // The panel paints every pixel: nothing of the window shows through.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void RasterSurface::initializeGL() {
-    if (failed_) return;
-    QOpenGLContext* ctx = context();
-    if (ctx != nullptr && ctx->isValid())
-        gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(ctx);
-    if (gl == nullptr || !gl->initializeOpenGLFunctions()) {
-        gl = nullptr;
-        failed_ = true;
-        ShowOpenGlMissing();
-        return;
+RasterSurface::~RasterSurface() {
+    if (context_ == nullptr || !context_->makeCurrent(offscreen_.get())) return;
+    if (texture_ != 0 && gl != nullptr) gl->glDeleteTextures(1, &texture_);
+    fbo_.reset();
+    context_->doneCurrent();
+}
+
+bool RasterSurface::setUpOpenGl() {
+    if (triedOpenGl_) return isValid();
+    triedOpenGl_ = true;
+    auto context = std::make_unique<QOpenGLContext>();
+    auto offscreen = std::make_unique<QOffscreenSurface>();
+    QOpenGLFunctions_1_1* f = nullptr;
+    if (context->create() && !context->isOpenGLES()) {
+        offscreen->setFormat(context->format());
+        offscreen->create();
+        if (offscreen->isValid() && context->makeCurrent(offscreen.get()))
+            f = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context.get());
     }
+    if (f != nullptr && f->initializeOpenGLFunctions() &&
+        QOpenGLFramebufferObject::hasOpenGLFramebufferObjects())
+        fbo_ = std::make_unique<QOpenGLFramebufferObject>(
+            W, H, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+    if (fbo_ == nullptr || !fbo_->isValid() || !fbo_->bind()) {
+        fbo_.reset();
+        context->doneCurrent();
+        ShowOpenGlMissing();
+        update();
+        return false;
+    }
+    gl = f;
+    context_ = std::move(context);
+    offscreen_ = std::move(offscreen);
+
     // One unit per pixel, origin at the lower left, y upwards.
     gl->glMatrixMode(GL_PROJECTION);
     gl->glLoadIdentity();
@@ -79,6 +101,11 @@ void RasterSurface::initializeGL() {
     gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, TextureWidth, TextureHeight, 0, GL_RGB,
                      GL_UNSIGNED_BYTE, nullptr);
     cellsStale_ = true;
+    frameStale_ = true;
+    shown_ = QImage(W, H, QImage::Format_RGB32);
+    readBuffer_ = std::make_unique<uint32_t[]>(size_t(W) * H);
+    update();
+    return true;
 }
 
 void RasterSurface::showPicture(const RasterImage& cells, const RasterOverlay& overlay) {
@@ -89,19 +116,62 @@ void RasterSurface::showPicture(const RasterImage& cells, const RasterOverlay& o
     overlay_ = overlay;
     hasPicture_ = true;
     cellsStale_ = true;
+    frameStale_ = true;
     update();
 }
 
-void RasterSurface::paintGL() {
-    if (gl == nullptr) return;
+QImage RasterSurface::grabFramebuffer() {
+    if (!isValid()) return {};
+    if (frameStale_) drawFrame();
+    return shown_;
+}
+
+void RasterSurface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!isValid()) {
+        p.fillRect(rect(), Qt::black);
+        return;
+    }
+    if (frameStale_) drawFrame();
+    p.drawImage(0, 0, shown_);
+    p.end();
+    emit framePainted();
+}
+
+void RasterSurface::drawFrame() {
+    QElapsedTimer timer;
+    timer.start();
+    if (!context_->makeCurrent(offscreen_.get()) || !fbo_->bind()) return;
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
-    if (!hasPicture_) return;
-    if (cellsStale_) uploadCells();
-    drawCells();
-    if (overlay_.grid) drawGrid();
-    // Red last: it is drawn over the white cross.
-    if (overlay_.whiteCross) drawCross(*overlay_.whiteCross, 255, 255, 255);
-    if (overlay_.redCross) drawCross(*overlay_.redCross, 255, 0, 0);
+    if (hasPicture_) {
+        if (cellsStale_) uploadCells();
+        drawCells();
+        if (overlay_.grid) drawGrid();
+        // Red last: it is drawn over the white cross.
+        if (overlay_.whiteCross) drawCross(*overlay_.whiteCross, 255, 255, 255);
+        if (overlay_.redCross) drawCross(*overlay_.redCross, 255, 0, 0);
+    }
+    cost_.glCallsMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    readBack();
+    cost_.rasteriseMs = double(timer.nsecsElapsed()) / 1e6;
+    ++cost_.frames;
+    frameStale_ = false;
+}
+
+// GL's rows run bottom up; the picture's top down. The clear colour's alpha
+// is 0, and the screen showed it opaque: so does the picture.
+void RasterSurface::readBack() {
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // BGRA as 8_8_8_8_REV is 0xAARRGGBB in a 32-bit word on any byte order:
+    // the layout of QImage::Format_RGB32.
+    gl->glReadPixels(0, 0, W, H, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readBuffer_.get());
+    for (int y = 0; y < H; ++y) {
+        const uint32_t* from = readBuffer_.get() + size_t(H - 1 - y) * W;
+        auto* to = reinterpret_cast<uint32_t*>(shown_.scanLine(y));
+        for (int x = 0; x < W; ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
 }
 
 void RasterSurface::uploadCells() {

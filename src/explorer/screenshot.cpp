@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -32,27 +31,6 @@ QIcon cameraGlyph() {
     return QIcon(QPixmap::fromImage(img));
 }
 
-// QWidget::grab lays an OpenGL widget's framebuffer over the window by its
-// alpha, and the raster's clear colour (0, 0, 60) has alpha 0: the cleared
-// area would come out as whatever lies under it (black). The screen does not
-// blend that alpha, so the framebuffer goes in opaque, clipped to where the
-// widget shows, and the widget's own children are drawn over it again.
-void composeOpenGlOpaque(QWidget& window, QImage& picture) {
-    QPainter p(&picture);
-    for (QOpenGLWidget* gl : window.findChildren<QOpenGLWidget*>()) {
-        if (!gl->isVisible()) continue;
-        const QPoint at = gl->mapTo(&window, QPoint(0, 0));
-        p.setClipRegion(gl->visibleRegion().translated(at));
-        // RGB888 keeps the colour and drops the alpha.
-        p.drawImage(at, gl->grabFramebuffer().convertToFormat(QImage::Format_RGB888));
-        for (QWidget* child : gl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (child->isVisible())
-                child->render(&p, child->mapTo(&window, QPoint(0, 0)), QRegion(),
-                              QWidget::DrawChildren);
-        }
-    }
-}
-
 } // namespace
 
 QString ScreenshotFileName(const QString& dataDir, const LocalDateTime& t, ScreenshotKind kind) {
@@ -61,9 +39,8 @@ QString ScreenshotFileName(const QString& dataDir, const LocalDateTime& t, Scree
 }
 
 // Without a window manager the frame rectangle equals the window's: there is
-// no frame to take, and the screen under a window of a bare X server need not
-// hold the OpenGL surface's pixels, so the widgets draw themselves.
-// QWidget::grab renders an OpenGL widget from its framebuffer.
+// no frame to take, and the widgets draw themselves, the raster panel its
+// pixels as shown.
 QImage CaptureWindow(QWidget& window, CaptureSource* source) {
     const QRect frame = window.frameGeometry();
     QScreen* screen = window.screen();
@@ -73,9 +50,7 @@ QImage CaptureWindow(QWidget& window, CaptureSource* source) {
         return screen->grabWindow(0, at.x(), at.y(), frame.width(), frame.height()).toImage();
     }
     if (source != nullptr) *source = CaptureSource::WindowItself;
-    QImage picture = window.grab().toImage();
-    composeOpenGlOpaque(window, picture);
-    return picture;
+    return window.grab().toImage();
 }
 
 void WriteScreenshot(const QImage& image, const QString& path, ScreenshotKind kind) {

@@ -5,8 +5,7 @@
 // system draws one (a window manager runs): the screen's pixels under the
 // frame rectangle, as a plain copy. Where none runs (a bare X server such as
 // Xvfb) the frame rectangle is the window itself and the window is copied
-// from its own widgets, the OpenGL raster composed in from its framebuffer,
-// opaque as the screen shows it.
+// from its own widgets, the raster panel among them.
 //
 // Main thread only; writing blocks on the file system.
 

@@ -18,6 +18,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace veltrax {
@@ -107,8 +108,8 @@ void Tfosis::connectStripAndFiles() {
             [this](const QString& folder) { showDriveOf(folder); });
 }
 
-// The OpenGL check is made when Panel1 is created (createControls); the
-// surface sets up its projection when it is first shown.
+// OpenGL is checked and set up when the window is first shown (showEvent),
+// so that a program whose explorer stays closed loads no OpenGL driver.
 void Tfosis::FormCreate() {
     // As if the bars had changed: the form's 10 and 15 become the overview pair.
     TrackBar2Change();
@@ -213,7 +214,8 @@ void Tfosis::bu0Click(QPushButton* sender) {
 }
 
 void Tfosis::RenderRaster() {
-    if (surface_ == nullptr || !ring_.DataValid || ring_.CurrentPage == -1) return;
+    // Before the first show, and without OpenGL, there is nothing to draw on.
+    if (!surface_->isValid() || !ring_.DataValid || ring_.CurrentPage == -1) return;
     const uint16_t* page = ring_.currentPageData();
     if (page == nullptr) return;
     RasterView v;
@@ -221,7 +223,17 @@ void Tfosis::RenderRaster() {
     v.position = v.zoom ? TrackBar1->value() : 0;
     v.contrast = TrackBar2->value();
     v.squelch = TrackBar3->value();
-    ComputeRaster(page, v, *overview_, *picture_);
+    // Every paint of the window renders, and a live page brings several (its
+    // page button, the status bar): the cells are worked out again only when
+    // the samples or the view changed, a compare of 2 MB against the page's
+    // million-sample sums.
+    const bool same = pictureView_ && *pictureView_ == v &&
+                      std::memcmp(page, picturePage_->data(), sizeof(Page)) == 0;
+    if (!same) {
+        ComputeRaster(page, v, *overview_, *picture_);
+        std::memcpy(picturePage_->data(), page, sizeof(Page));
+        pictureView_ = v;
+    }
 
     RasterOverlay overlay;
     overlay.grid = !v.zoom;
@@ -405,6 +417,7 @@ bool Tfosis::mouseEvent(QObject* watched, QEvent* event) {
 
 void Tfosis::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    surface_->setUpOpenGl(); // once; without OpenGL renders draw nothing
     TrackBar1->setFocus();
 }
 

@@ -32,6 +32,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -181,6 +182,9 @@ class Tfosis : public QWidget {
     PageRing ring_{*WordRing_};
     std::unique_ptr<OverviewBuf> overview_ = std::make_unique<OverviewBuf>();
     std::unique_ptr<RasterImage> picture_ = std::make_unique<RasterImage>();
+    // What picture_ was worked out from: the samples and the view.
+    std::unique_ptr<Page> picturePage_ = std::make_unique<Page>();
+    std::optional<RasterView> pictureView_;
     ViewSettings view;
     QString BaseCaption;
     QString DataDir;
@@ -191,7 +195,7 @@ class Tfosis : public QWidget {
     bool forwardingKey_ = false;
 
     QWidget* Panel1 = nullptr;
-    RasterSurface* surface_ = nullptr; // Panel1 itself; none without OpenGL
+    RasterSurface* surface_ = nullptr; // Panel1 itself
     QWidget* Image1 = nullptr;         // over Panel1: takes the raster's mouse
     QSlider* TrackBar1 = nullptr;
     QSlider* TrackBar2 = nullptr;

@@ -193,18 +193,10 @@ constexpr PanelStart kPanels[] = {{250, "CUR:"},     {100, "WHT:"},     {100, "R
 void Tfosis::createControls() {
     setFont(pixelFont(11));
 
-    // Without OpenGL the panel stays an empty black panel: the box says why,
-    // once, and nothing is drawn.
-    if (OpenGlAvailable()) {
-        surface_ = new RasterSurface(this);
-        Panel1 = surface_;
-        // The surface paints every pixel: nothing of the window shows through.
-        Panel1->setAttribute(Qt::WA_OpaquePaintEvent);
-    } else {
-        ShowOpenGlMissing();
-        Panel1 = new QWidget(this);
-        fillBlack(Panel1);
-    }
+    // OpenGL is set up when the window is first shown (showEvent); without it
+    // the panel stays black.
+    surface_ = new RasterSurface(this);
+    Panel1 = surface_;
     place(Panel1, "Panel1", 0, 2, RasterWidthPx, RasterHeightPx);
     // Transparent, over the whole raster: the cursors' mouse, moves included.
     Image1 = place(new QWidget(Panel1), "Image1", 0, 0, RasterWidthPx, RasterHeightPx);

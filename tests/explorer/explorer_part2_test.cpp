@@ -9,6 +9,7 @@
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "explorer/amplitude_strip.h"
+#include "explorer/raster_surface.h"
 #include "explorer/raw_log.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tform1.h"
@@ -24,7 +25,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -469,7 +469,7 @@ class ExplorerCursorsAndFilesTest : public QObject {
         click("Image1", Qt::LeftButton, {600, 509});
         QCOMPARE(panel(0), QStringLiteral("CUR: 511.650 ms"));
         QCOMPARE(panel(1), QStringLiteral("WHT: 511.650 ms"));
-        auto* surface = control<QOpenGLWidget>("Panel1");
+        auto* surface = control<RasterSurface>("Panel1");
         if (surface == nullptr || !surface->isValid()) QSKIP("no OpenGL on this display");
         // The white cross's horizontal line: 11 pixels along the top edge of
         // the clicked 2-pixel row (window rows 508 and 509).

@@ -9,6 +9,7 @@
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "explorer/jpeg_writer.h"
+#include "explorer/raster_surface.h"
 #include "explorer/statistics.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tform1.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
@@ -266,7 +266,7 @@ class ExplorerPart3Test : public QObject {
         QCOMPARE(button("sbscreen")->toolTip(),
                  QStringLiteral("LEFT: Screenshot to  BMP // RIGHT: JPG"));
         QTest::qWait(0);
-        const QImage frame = control<QOpenGLWidget>("Panel1")->grabFramebuffer();
+        const QImage frame = control<RasterSurface>("Panel1")->grabFramebuffer();
         const std::optional<QPoint> quiet = backgroundPixel(frame);
         const std::optional<QPoint> drawn = drawnPixel(frame);
         QVERIFY(quiet && drawn);

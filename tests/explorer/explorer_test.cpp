@@ -3,13 +3,13 @@
 // raster surface shows (pixels read back from its framebuffer at computed
 // places). Needs an OpenGL context: run under Xvfb, not the offscreen platform.
 
+#include "explorer/raster_surface.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/widgets/tstatusbar.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -58,10 +58,10 @@ class ExplorerTest : public QObject {
     QString labelText(const char* name) { return control<QLabel>(name)->text(); }
 
     // The raster as drawn now; null when this display has no OpenGL.
-    QImage frame() { return control<QOpenGLWidget>("Panel1")->grabFramebuffer(); }
+    QImage frame() { return control<RasterSurface>("Panel1")->grabFramebuffer(); }
     bool haveOpenGl() {
-        // Without OpenGL Panel1 is a plain panel.
-        auto* surface = fosis->findChild<QOpenGLWidget*>(QStringLiteral("Panel1"));
+        // Without OpenGL Panel1 stays black and has no framebuffer.
+        auto* surface = fosis->findChild<RasterSurface*>(QStringLiteral("Panel1"));
         return surface != nullptr && surface->isValid() && !surface->grabFramebuffer().isNull();
     }
 

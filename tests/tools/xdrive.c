@@ -7,7 +7,8 @@
  *                                         process only, when PID is given)
  *   xdrive wait-exact TITLE TIMEOUT_MS [PID]    the same for a whole title
  *   xdrive title WINDOW                   prints the title
- *   xdrive click WINDOW X Y               left click at X, Y inside the window
+ *   xdrive click WINDOW X Y [BUTTON]      click at X, Y inside the window
+ *                                         (button 1, the left one, unless given)
  *   xdrive close WINDOW
  */
 #include <X11/Xatom.h>
@@ -81,7 +82,7 @@ static int ignoreErrors(Display* d, XErrorEvent* e) { (void)d; (void)e; return 0
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: xdrive wait-title PREFIX MS | wait-exact TITLE MS | title W | click W X Y | close W\n");
+        fprintf(stderr, "usage: xdrive wait-title PREFIX MS | wait-exact TITLE MS | title W | click W X Y [B] | close W\n");
         return 2;
     }
     Display* d = XOpenDisplay(NULL);
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
         XFree(t);
         return 0;
     }
-    if (strcmp(argv[1], "click") == 0 && argc == 5) {
+    if (strcmp(argv[1], "click") == 0 && (argc == 5 || argc == 6)) {
+        const unsigned button = argc == 6 ? (unsigned)atoi(argv[5]) : 1;
         int x, y;
         Window child;
         XTranslateCoordinates(d, w, DefaultRootWindow(d), atoi(argv[3]), atoi(argv[4]), &x, &y,
@@ -121,10 +123,10 @@ int main(int argc, char** argv) {
         XTestFakeMotionEvent(d, -1, x, y, 0);
         XSync(d, False);
         usleep(100000);
-        XTestFakeButtonEvent(d, 1, True, 0);
+        XTestFakeButtonEvent(d, button, True, 0);
         XSync(d, False);
         usleep(50000);
-        XTestFakeButtonEvent(d, 1, False, 0);
+        XTestFakeButtonEvent(d, button, False, 0);
         XSync(d, False);
         return 0;
     }

@@ -11,6 +11,8 @@
 
 #include "decoder/decoder_types.h"
 
+#include "bench_report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -105,33 +107,32 @@ void plainShortRange(benchmark::State& state, const std::vector<uint16_t>& page)
 }
 
 // Prints the figures against the limit and against each other.
-class LimitReporter : public benchmark::ConsoleReporter {
+class LimitReporter : public bench::FigureReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            ms_[r.benchmark_name()] = r.GetAdjustedRealTime(); // in the run's unit: ms
+    using FigureReporter::FigureReporter;
+
+  private:
+    void runFigures(const Run& r) override {
+        ms_[r.benchmark_name()] = r.GetAdjustedRealTime(); // in the run's unit: ms
     }
     // Figures of benchmarks left out by a filter are not printed.
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+    void finalFigures() override {
         const double fast = figure("FastRunBusy"), plainShort = figure("PlainShortRangeBusy");
         const double plainAll =
             plainShort * (ShortSpacingCount + LongSpacingCount) / ShortSpacingCount;
-        if (fast > 0) std::printf("busy page, whole run: %.1f ms (limit 1000 ms)\n", fast);
+        if (fast > 0) print(bench::format("busy page, whole run: %.1f ms (limit 1000 ms)", fast));
         if (fast > 0 && plainShort > 0) {
-            std::printf("busy page, plain passes of the short range: %.1f ms, %.2f times the "
-                        "whole run\n",
-                        plainShort, plainShort / fast);
-            std::printf("busy page, plain passes of all spacings (estimated): %.1f s, %.0f "
-                        "times the whole run\n",
-                        plainAll / 1000, plainAll / fast);
+            print(bench::format("busy page, plain passes of the short range: %.1f ms, %.2f times "
+                                "the whole run",
+                                plainShort, plainShort / fast));
+            print(bench::format("busy page, plain passes of all spacings (estimated): %.1f s, "
+                                "%.0f times the whole run",
+                                plainAll / 1000, plainAll / fast));
         }
         if (const double noise = figure("FastRunNoise/iterations:2"); noise > 0)
-            std::printf("noise at the squelch, whole run: %.1f ms (no limit)\n", noise);
+            print(bench::format("noise at the squelch, whole run: %.1f ms (no limit)", noise));
     }
 
-  private:
     double figure(const std::string& name) const {
         const auto it = ms_.find(name);
         return it == ms_.end() ? 0 : it->second;
@@ -156,8 +157,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("FastRunNoise", [&](benchmark::State& s) { fastRun(s, noise); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
+    LimitReporter reporter(argc, argv);
     benchmark::Initialize(&argc, argv);
-    LimitReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

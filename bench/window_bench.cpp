@@ -9,6 +9,7 @@
 // Each figure is checked before it is timed.
 
 #include "fake_rtlsdr.h"
+#include "bench_report.h"
 #include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/widgets/tcolorbutton.h"
@@ -219,26 +220,28 @@ BENCHMARK(BM_FeedSilentClient)->Unit(benchmark::kMillisecond);
 
 // Prints each cost against its limit; a feed's cost is its pages' time less
 // the same pages' time without a client.
-class LimitReporter : public benchmark::ConsoleReporter {
+class LimitReporter : public bench::FigureReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string name = r.benchmark_name();
-            const double ms = r.GetAdjustedRealTime();
-            if (name.find("ListLines") != std::string::npos) {
-                std::printf("%s: %.1f ms per 10,000 list lines (limit 100 ms)\n", name.c_str(), ms);
-                continue;
-            }
-            const double per100k = ms * 100000.0 / FeedLines;
-            if (name.find("NoClient") != std::string::npos) {
-                baseline_ = per100k;
-                std::printf("%s: decoding alone %.1f ms per 100,000 groups\n", name.c_str(), per100k);
-            } else if (baseline_ >= 0) {
-                std::printf("%s: feed %.1f ms per 100,000 lines on the main thread (limit 200 ms)\n",
-                            name.c_str(), per100k - baseline_);
-            }
+    using FigureReporter::FigureReporter;
+
+private:
+    void runFigures(const Run& r) override {
+        if (r.error_occurred) return;
+        const std::string name = r.benchmark_name();
+        const double ms = r.GetAdjustedRealTime();
+        if (name.find("ListLines") != std::string::npos) {
+            print(bench::format("%s: %.1f ms per 10,000 list lines (limit 100 ms)", name.c_str(), ms));
+            return;
+        }
+        const double per100k = ms * 100000.0 / FeedLines;
+        if (name.find("NoClient") != std::string::npos) {
+            baseline_ = per100k;
+            print(bench::format("%s: decoding alone %.1f ms per 100,000 groups", name.c_str(),
+                                per100k));
+        } else if (baseline_ >= 0) {
+            print(bench::format("%s: feed %.1f ms per 100,000 lines on the main thread (limit "
+                                "200 ms)",
+                                name.c_str(), per100k - baseline_));
         }
     }
 
@@ -251,6 +254,7 @@ private:
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    LimitReporter reporter(argc, argv);
     benchmark::Initialize(&argc, argv);
     Rig r;
     rig = &r;
@@ -258,7 +262,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "START did not open the feed on port %d; nothing timed\n", FeedPort);
         return 1;
     }
-    LimitReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     rig = nullptr;

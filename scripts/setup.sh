@@ -28,8 +28,12 @@ veltrax_install_packages() {
 }
 
 # veltrax_build DIR [cmake options...]
+#   Everything, warnings as errors unless the options say otherwise (the tests).
+#   With VELTRAX_TARGETS set (names separated by blanks) only those targets.
 veltrax_build() {
   local dir=$1; shift
-  cmake -S "$VELTRAX_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake -S "$VELTRAX_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRAX_WERROR=ON "$@" >/dev/null
+  local targets=()
+  for t in ${VELTRAX_TARGETS:-}; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }

@@ -15,7 +15,9 @@
 namespace {
 
 int signals = 0;
-void countSignal(void*) { ++signals; }
+void countSignal(void*) {
+    ++signals;
+}
 
 // Checks what is timed: 500 transfers of a known pattern land in buffers 0 and 1.
 bool handOverWorks() {
@@ -43,7 +45,6 @@ void BM_SampleCallback(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleCallback)->Unit(benchmark::kNanosecond);
 
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -53,8 +54,9 @@ int main(int argc, char** argv) {
     }
     return veltrax::bench::RunBenchmarks(argc, argv, [](const veltrax::bench::Run& r) {
         const double us = r.GetAdjustedRealTime() / 1000.0; // ns -> us
-        return veltrax::bench::format("SampleCallback of 8,192 bytes: %.3f us per call (limit 1 us); "
-                                      "488 calls per second take %.3f%% of one core",
-                                      us, us * 488.0 / 1e6 * 100.0);
+        return veltrax::bench::format(
+            "SampleCallback of 8,192 bytes: %.3f us per call (limit 1 us); "
+            "488 calls per second take %.3f%% of one core",
+            us, us * 488.0 / 1e6 * 100.0);
     });
 }

@@ -44,7 +44,8 @@ struct Group {
 
 std::vector<Group> groupKinds() {
     std::vector<std::pair<int, int>> modeS = {{0, 100}, {4, 25}};
-    for (int n = 8; n <= 48; ++n) modeS.push_back({n, 60});
+    for (int n = 8; n <= 48; ++n)
+        modeS.push_back({n, 60});
     std::vector<std::pair<int, int>> k2 = {{0, 100}, {22, 100}, {50, 100}, {66, 100}, {82, 100}};
     // Code 12345 12345 after K2 (start k + 90): bit n of digit g at 64g + 16n,
     // a 0 bit as a pulse in the second half of its slot.
@@ -134,8 +135,8 @@ void BM_Demodulate(benchmark::State& state) {
         rig.decoder->demodulate(iq.data());
         benchmark::DoNotOptimize(rig.decoder->MagBuf()[12345]);
     }
-    state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void pageBenchmark(benchmark::State& state, bool busy) {
@@ -149,20 +150,23 @@ void pageBenchmark(benchmark::State& state, bool busy) {
         lines += rig.sink.lines;
     }
     const double groups = static_cast<double>(rig.decoder->takeOutputCount());
-    state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["groups_per_s"] = benchmark::Counter(groups, benchmark::Counter::kIsRate);
     state.counters["groups_per_page"] = groups / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(lines);
 }
 
-void BM_QuietPage(benchmark::State& state) { pageBenchmark(state, false); }
-void BM_BusyPage(benchmark::State& state) { pageBenchmark(state, true); }
+void BM_QuietPage(benchmark::State& state) {
+    pageBenchmark(state, false);
+}
+void BM_BusyPage(benchmark::State& state) {
+    pageBenchmark(state, true);
+}
 
 BENCHMARK(BM_Demodulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuietPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyPage)->Unit(benchmark::kMillisecond);
-
 
 } // namespace
 
@@ -177,7 +181,7 @@ int main(int argc, char** argv) {
         const double limit = name.find("Demodulate") != std::string::npos ? 0.3
                              : name.find("Quiet") != std::string::npos    ? 0.5
                                                                           : 2.5;
-        return bench::format("%s: %.3f ms per page (limit %.1f ms), %.0f x real time",
-                             name.c_str(), ms, limit, 512.0 / ms);
+        return bench::format("%s: %.3f ms per page (limit %.1f ms), %.0f x real time", name.c_str(),
+                             ms, limit, 512.0 / ms);
     });
 }

@@ -156,7 +156,6 @@ void BM_OverviewFrame(benchmark::State& state) {
 BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OverviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-
 bool openExplorer() {
     explorer.window->SetAppMode(QStringLiteral("veltrax"));
     explorer.window->show();

@@ -92,7 +92,6 @@ void BM_DenseOverview(benchmark::State& state) {
 BENCHMARK(BM_DenseZoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseOverview)->Unit(benchmark::kMillisecond);
 
-
 } // namespace
 
 int main(int argc, char** argv) {

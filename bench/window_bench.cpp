@@ -8,15 +8,15 @@
 // cost with a client less the same page's without one.
 // Each figure is checked before it is timed.
 
-#include "fake_rtlsdr.h"
 #include "bench_report.h"
+#include "fake_rtlsdr.h"
 #include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/widgets/tcolorbutton.h"
 #include "mainwindow/widgets/tscswitchtoggle.h"
 
-#include <QApplication>
 #include "mainwindow/widgets/tmemo.h"
+#include <QApplication>
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTimer>
@@ -38,17 +38,18 @@ using namespace veltrax;
 
 namespace {
 
-constexpr int PageGroups = 1278;             // one Mode 1 interrogation every 400 us
-constexpr int FeedPages = 79;                // 100,962 lines
-constexpr int FeedLineBytes = 232 + 2;       // untrimmed list line and CR LF
-constexpr qint64 ClientReserve = 64 * 1024;  // unsent bytes the window keeps per client
+constexpr int PageGroups = 1278;            // one Mode 1 interrogation every 400 us
+constexpr int FeedPages = 79;               // 100,962 lines
+constexpr int FeedLineBytes = 232 + 2;      // untrimmed list line and CR LF
+constexpr qint64 ClientReserve = 64 * 1024; // unsent bytes the window keeps per client
 constexpr double FeedLines = double(FeedPages) * PageGroups;
 
 // A capture buffer of silence with Mode 1 pairs (two pulses 3 us apart).
 std::vector<unsigned char> busyPage() {
     std::vector<unsigned char> iq(IqBufferBytes, 128);
     for (int g = 0, k = 1000; g < PageGroups; ++g, k += 800)
-        for (int at : {0, 6}) iq[size_t(2 * (k + at))] = 228;
+        for (int at : {0, 6})
+            iq[size_t(2 * (k + at))] = 228;
     return iq;
 }
 
@@ -61,12 +62,13 @@ struct Rig {
     Rig() {
         fake::script().cancelled = true; // no capture thread: the pages come from here
         form = std::make_unique<TForm1>(library, *handOver, table, QStringList{"veltrax"});
-        form->Timer1->stop();  // its first tick would block the main thread for a second
+        form->Timer1->stop();   // its first tick would block the main thread for a second
         form->datacntr->stop(); // the groups are counted here
         form->show();
     }
     void settle() {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
     }
     // START with the text feed, the Mode 1 switch and "UVD only" on, and the
     // busy page in all three capture buffers.
@@ -126,14 +128,15 @@ void disconnectClient(int fd) {
 
 // Reads on a thread of its own, as a separate program would.
 class Reader {
-public:
-    explicit Reader(int fd) : fd_(fd), thread_([this] {
-        char buf[65536];
-        for (ssize_t n; (n = ::recv(fd_, buf, sizeof buf, 0)) > 0;) {
-            if (bytes_.load() == 0) first_.assign(buf, size_t(n));
-            bytes_ += n;
-        }
-    }) {}
+  public:
+    explicit Reader(int fd)
+        : fd_(fd), thread_([this] {
+              char buf[65536];
+              for (ssize_t n; (n = ::recv(fd_, buf, sizeof buf, 0)) > 0;) {
+                  if (bytes_.load() == 0) first_.assign(buf, size_t(n));
+                  bytes_ += n;
+              }
+          }) {}
     ~Reader() {
         ::shutdown(fd_, SHUT_RD);
         thread_.join();
@@ -142,7 +145,7 @@ public:
     // The start of what arrived first (read before the count moves on).
     std::string first() const { return first_; }
 
-private:
+  private:
     int fd_;
     std::atomic<long> bytes_{0};
     std::string first_;
@@ -162,19 +165,22 @@ QString listLine(int i) {
 
 void BM_ListLines(benchmark::State& state) {
     std::vector<QString> lines;
-    for (int i = 0; i < 10000; ++i) lines.push_back(listLine(i));
+    for (int i = 0; i < 10000; ++i)
+        lines.push_back(listLine(i));
     if (lines.front().size() != 232) {
         state.SkipWithError("the list lines are not 232 characters");
         return;
     }
-    for (const QString& l : lines) rig->form->addLine(l);
+    for (const QString& l : lines)
+        rig->form->addLine(l);
     const TMemo* memo = rig->form->Memo1;
     if (memo->lineCount() > 100 || memo->line(memo->lineCount() - 1) != lines.back()) {
         state.SkipWithError("the list did not keep the last 100 lines");
         return;
     }
     for (auto _ : state)
-        for (const QString& l : lines) rig->form->addLine(l);
+        for (const QString& l : lines)
+            rig->form->addLine(l);
 }
 
 void feedBenchmark(benchmark::State& state, int client /* 0 none, 1 reads, 2 never reads */) {
@@ -187,7 +193,8 @@ void feedBenchmark(benchmark::State& state, int client /* 0 none, 1 reads, 2 nev
     // What is timed must work first: a page gives all its groups, and the
     // client gets whole feed lines or the window keeps its reserve.
     rig->form->interrogationDecoder().takeOutputCount();
-    for (int p = 0; p < 4; ++p) rig->page();
+    for (int p = 0; p < 4; ++p)
+        rig->page();
     const int groups = rig->form->interrogationDecoder().takeOutputCount();
     bool ok = groups == 4 * PageGroups;
     if (reader) {
@@ -199,19 +206,27 @@ void feedBenchmark(benchmark::State& state, int client /* 0 none, 1 reads, 2 nev
         ok = ok && reader->bytes() > ClientReserve && first.size() >= FeedLineBytes &&
              first.compare(0, 3, "1  ") == 0 && first.compare(230, 4, "  \r\n") == 0;
     }
-    if (client == 2) ok = ok && rig->form->ClientSocket->bytesToWrite() <= ClientReserve + FeedLineBytes;
+    if (client == 2)
+        ok = ok && rig->form->ClientSocket->bytesToWrite() <= ClientReserve + FeedLineBytes;
     if (!ok) state.SkipWithError("the feed was not produced as expected");
     for (auto _ : state)
         if (ok)
-            for (int p = 0; p < FeedPages; ++p) rig->page();
+            for (int p = 0; p < FeedPages; ++p)
+                rig->page();
     if (client == 1) state.counters["client_MB"] = double(reader->bytes()) / 1e6;
     reader.reset();
     if (fd >= 0) disconnectClient(fd);
 }
 
-void BM_FeedNoClient(benchmark::State& state) { feedBenchmark(state, 0); }
-void BM_FeedReadingClient(benchmark::State& state) { feedBenchmark(state, 1); }
-void BM_FeedSilentClient(benchmark::State& state) { feedBenchmark(state, 2); }
+void BM_FeedNoClient(benchmark::State& state) {
+    feedBenchmark(state, 0);
+}
+void BM_FeedReadingClient(benchmark::State& state) {
+    feedBenchmark(state, 1);
+}
+void BM_FeedSilentClient(benchmark::State& state) {
+    feedBenchmark(state, 2);
+}
 
 BENCHMARK(BM_ListLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeedNoClient)->Unit(benchmark::kMillisecond);
@@ -221,16 +236,17 @@ BENCHMARK(BM_FeedSilentClient)->Unit(benchmark::kMillisecond);
 // Prints each cost against its limit; a feed's cost is its pages' time less
 // the same pages' time without a client.
 class LimitReporter : public bench::FigureReporter {
-public:
+  public:
     using FigureReporter::FigureReporter;
 
-private:
+  private:
     void runFigures(const Run& r) override {
         if (r.error_occurred) return;
         const std::string name = r.benchmark_name();
         const double ms = r.GetAdjustedRealTime();
         if (name.find("ListLines") != std::string::npos) {
-            print(bench::format("%s: %.1f ms per 10,000 list lines (limit 100 ms)", name.c_str(), ms));
+            print(bench::format("%s: %.1f ms per 10,000 list lines (limit 100 ms)", name.c_str(),
+                                ms));
             return;
         }
         const double per100k = ms * 100000.0 / FeedLines;
@@ -245,7 +261,7 @@ private:
         }
     }
 
-private:
+  private:
     double baseline_ = -1;
 };
 

@@ -12,6 +12,7 @@ VELTRAX_PACKAGES=(
   xvfb xauth libx11-dev libxtst-dev
   fonts-wine fonts-ocr-a fonts-liberation2   # the windows' fonts, or fonts of the same metrics
   python3 perl iproute2   # the end-to-end tests: their checkers, the feed reader, ss
+  clang-format            # the test script's format check
 )
 
 veltrax_install_packages() {
@@ -36,4 +37,12 @@ veltrax_build() {
   local targets=()
   for t in ${VELTRAX_TARGETS:-}; do targets+=(--target "$t"); done
   cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+}
+
+# veltrax_check_format: fails, naming the lines, when a source file differs
+# from the checked-in .clang-format.
+veltrax_check_format() {
+  (cd "$VELTRAX_ROOT" &&
+     find src tests bench sim \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 |
+       xargs -0 clang-format --dry-run -Werror)
 }

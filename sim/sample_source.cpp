@@ -33,8 +33,8 @@ namespace {
 
 // One nibble of generator output to one deviation: a rough bell over -3..+3,
 // symmetric so the stream's mean stays at 128.
-constexpr std::array<unsigned char, 16> NoiseLevels = {
-    125, 126, 126, 127, 127, 127, 128, 128, 128, 128, 129, 129, 129, 130, 130, 131};
+constexpr std::array<unsigned char, 16> NoiseLevels = {125, 126, 126, 127, 127, 127, 128, 128,
+                                                       128, 128, 129, 129, 129, 130, 130, 131};
 
 } // namespace
 
@@ -44,13 +44,15 @@ std::size_t NoiseSource::fill(unsigned char* dst, std::size_t len) {
     std::size_t i = 0;
     while (i < len) {
         std::uint64_t r = random_.next();
-        for (int k = 0; k < 16 && i < len; ++k, ++i, r >>= 4) dst[i] = NoiseLevels[r & 0xf];
+        for (int k = 0; k < 16 && i < len; ++k, ++i, r >>= 4)
+            dst[i] = NoiseLevels[r & 0xf];
     }
     return len;
 }
 
 std::size_t CounterSource::fill(unsigned char* dst, std::size_t len) {
-    for (std::size_t i = 0; i < len; ++i) dst[i] = value_++;
+    for (std::size_t i = 0; i < len; ++i)
+        dst[i] = value_++;
     return len;
 }
 

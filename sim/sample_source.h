@@ -17,7 +17,7 @@
 namespace veltrax::sim {
 
 class SampleSource {
-public:
+  public:
     virtual ~SampleSource() = default;
     // Writes up to len bytes to dst and returns how many it wrote; fewer than
     // len only when the stream has ended (0 from then on).
@@ -27,12 +27,12 @@ public:
 // A recording as rtl_sdr writes it, read a piece at a time so that recordings
 // of gigabytes stream without being held in memory.
 class FileSource final : public SampleSource {
-public:
+  public:
     // nullptr when the file cannot be opened.
     static std::unique_ptr<FileSource> open(const std::string& path, bool loop);
     std::size_t fill(unsigned char* dst, std::size_t len) override;
 
-private:
+  private:
     FileSource(std::ifstream file, bool loop) : file_(std::move(file)), loop_(loop) {}
     std::ifstream file_;
     bool loop_;
@@ -42,21 +42,21 @@ private:
 // (mean 0, RMS 1.5), 16 bytes per step of a xorshift64 generator, i.e. a few
 // GB/s, far above the 4 MB/s of a stick.
 class NoiseSource final : public SampleSource {
-public:
+  public:
     explicit NoiseSource(std::uint64_t seed);
     std::size_t fill(unsigned char* dst, std::size_t len) override;
 
-private:
+  private:
     Xorshift64 random_;
 };
 
 // The RTL2832U's test mode: an 8-bit counter in place of samples, running on
 // across transfers (0, 1, ..., 255, 0, ...).
 class CounterSource final : public SampleSource {
-public:
+  public:
     std::size_t fill(unsigned char* dst, std::size_t len) override;
 
-private:
+  private:
     unsigned char value_ = 0;
 };
 

@@ -56,8 +56,8 @@ StreamConfig StreamConfig::fromEnvironment() {
         char* end = nullptr;
         const long v = std::strtol(thr, &end, 10);
         if (end != thr)
-            c.sceneThreshold = static_cast<int>(
-                std::clamp<long>(v, MinSceneThreshold, MaxSceneThreshold));
+            c.sceneThreshold =
+                static_cast<int>(std::clamp<long>(v, MinSceneThreshold, MaxSceneThreshold));
     }
     return c;
 }

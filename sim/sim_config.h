@@ -26,11 +26,11 @@ constexpr int MinSceneThreshold = 15;
 constexpr int MaxSceneThreshold = 200;
 
 struct StreamConfig {
-    std::string iqPath;   // VELTRAX_SIM_IQ; empty: the traffic scene
-    bool loop = false;    // VELTRAX_SIM_LOOP=1
-    double speed = 1.0;   // VELTRAX_SIM_SPEED, > 0
+    std::string iqPath;                    // VELTRAX_SIM_IQ; empty: the traffic scene
+    bool loop = false;                     // VELTRAX_SIM_LOOP=1
+    double speed = 1.0;                    // VELTRAX_SIM_SPEED, > 0
     std::uint64_t seed = DefaultNoiseSeed; // VELTRAX_SIM_SEED
-    bool unplug = false;  // "unplug" in VELTRAX_SIM_FAIL
+    bool unplug = false;                   // "unplug" in VELTRAX_SIM_FAIL
     bool plainNoise = false; // VELTRAX_SIM_SCENE=noise: no traffic without a recording
     std::string truthPath;   // VELTRAX_SIM_TRUTH; empty: no truth file
     int sceneThreshold = DefaultSceneThreshold; // VELTRAX_SIM_THR, clamped to 15..200

@@ -103,7 +103,9 @@ constexpr std::array<int, 29> R820tGains = {0,   9,   14,  27,  37,  77,  87,  1
                                             166, 197, 207, 229, 254, 280, 297, 328, 338, 364,
                                             372, 386, 402, 421, 434, 439, 445, 480, 496};
 
-std::uint32_t deviceCount() { return failing("nodevice") ? 0 : DeviceCount; }
+std::uint32_t deviceCount() {
+    return failing("nodevice") ? 0 : DeviceCount;
+}
 
 void copyString(char* dst, const char* src) {
     // librtlsdr's callers pass 256-byte buffers; ours are far shorter.
@@ -119,16 +121,16 @@ void copyUsbStrings(char* manufact, char* product, char* serial) {
 // When the first `bytes` bytes of a read are due, as on a stick that fills
 // each transfer at the sample rate before handing it over.
 class Pacer {
-public:
+  public:
     explicit Pacer(double bytesPerSecond) : start_(Clock::now()), bytesPerSecond_(bytesPerSecond) {}
     Clock::time_point due(std::uint64_t bytes) const {
         // Capped at ~30 years so that a tiny speed factor cannot overflow the clock.
         const double seconds = std::min(static_cast<double>(bytes) / bytesPerSecond_, 1e9);
-        return start_ + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>(seconds));
+        return start_ +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     }
 
-private:
+  private:
     Clock::time_point start_;
     double bytesPerSecond_;
 };
@@ -167,8 +169,8 @@ struct rtlsdr_dev {
     std::mutex streamMutex;
     std::condition_variable wake;
     bool streaming = false;
-    bool closing = false;       // closed: no new read may start
-    bool freeOnReturn = false;  // closed from inside the callback
+    bool closing = false;      // closed: no new read may start
+    bool freeOnReturn = false; // closed from inside the callback
     std::thread::id streamThread;
     std::atomic<bool> cancel{false};
 
@@ -214,7 +216,9 @@ int stream(rtlsdr_dev& dev, rtlsdr_read_async_cb_t cb, void* ctx, std::uint32_t 
 
 extern "C" {
 
-uint32_t rtlsdr_get_device_count(void) { return deviceCount(); }
+uint32_t rtlsdr_get_device_count(void) {
+    return deviceCount();
+}
 
 const char* rtlsdr_get_device_name(uint32_t index) {
     return index < deviceCount() ? Product : "";
@@ -314,7 +318,9 @@ int rtlsdr_set_freq_correction(rtlsdr_dev_t* dev, int ppm) {
     return 0;
 }
 
-int rtlsdr_get_freq_correction(rtlsdr_dev_t* dev) { return dev != nullptr ? dev->ppm.load() : 0; }
+int rtlsdr_get_freq_correction(rtlsdr_dev_t* dev) {
+    return dev != nullptr ? dev->ppm.load() : 0;
+}
 
 enum rtlsdr_tuner rtlsdr_get_tuner_type(rtlsdr_dev_t* dev) {
     if (dev == nullptr || failing("tuner")) return RTLSDR_TUNER_UNKNOWN;
@@ -339,7 +345,9 @@ int rtlsdr_set_tuner_bandwidth(rtlsdr_dev_t* dev, uint32_t bw) {
     return 0;
 }
 
-int rtlsdr_get_tuner_gain(rtlsdr_dev_t* dev) { return dev != nullptr ? dev->gain.load() : 0; }
+int rtlsdr_get_tuner_gain(rtlsdr_dev_t* dev) {
+    return dev != nullptr ? dev->gain.load() : 0;
+}
 
 int rtlsdr_set_tuner_if_gain(rtlsdr_dev_t* dev, int /*stage*/, int /*gain*/) {
     // The R820T has no separately settable IF stages.

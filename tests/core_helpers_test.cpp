@@ -45,7 +45,8 @@ TEST(ArgumentEcho, RemovesTheFirstQuotedPart) {
         {"  \t/opt/v -run \r\n", "/opt/v -run"},
         {R"(")", ""},
     };
-    for (const Row& r : rows) EXPECT_EQ(ArgumentEcho(r.commandLine), r.echo) << r.commandLine;
+    for (const Row& r : rows)
+        EXPECT_EQ(ArgumentEcho(r.commandLine), r.echo) << r.commandLine;
 }
 
 TEST(CommandLineSwitches, PrefixAndExactNameWithoutRegardToCase) {
@@ -63,7 +64,8 @@ TEST(CommandLineSwitches, PrefixAndExactNameWithoutRegardToCase) {
         {{"-tcp"}, false}, // the program path is not an argument
         {{"veltrax", "-"}, false},
     };
-    for (const auto& r : rows) EXPECT_EQ(SwitchGiven(r.args, "tcp"), r.tcp) << r.args.back();
+    for (const auto& r : rows)
+        EXPECT_EQ(SwitchGiven(r.args, "tcp"), r.tcp) << r.args.back();
 }
 
 TEST(NumberForms, SeparatorsAndShortestText) {
@@ -83,7 +85,8 @@ TEST(NumberForms, TextThatIsNoNumberRaisesTheConversionError) {
             textToDouble(bad, ',');
             ADD_FAILURE() << bad;
         } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(bad) + "' is not a valid floating point value");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(bad) + "' is not a valid floating point value");
         }
     }
 }
@@ -91,7 +94,8 @@ TEST(NumberForms, TextThatIsNoNumberRaisesTheConversionError) {
 TEST(NumberForms, RoundsHalvesToEven) {
     const double in[] = {2.5, 3.5, -2.5, 239.99999, 240.5, 228.6};
     const long out[] = {2, 4, -2, 240, 240, 229};
-    for (size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(roundHalfEven(in[i]), out[i]) << in[i];
+    for (size_t i = 0; i < std::size(in); ++i)
+        EXPECT_EQ(roundHalfEven(in[i]), out[i]) << in[i];
 }
 
 TEST(Version, TextHasFourParts) {

@@ -16,8 +16,10 @@ std::string ArgumentEcho(std::string_view commandLine) {
         if (c != '"') out += c;
     auto trimmed = [](unsigned char c) { return c <= ' '; };
     size_t b = 0, e = out.size();
-    while (b < e && trimmed(static_cast<unsigned char>(out[b]))) ++b;
-    while (e > b && trimmed(static_cast<unsigned char>(out[e - 1]))) --e;
+    while (b < e && trimmed(static_cast<unsigned char>(out[b])))
+        ++b;
+    while (e > b && trimmed(static_cast<unsigned char>(out[e - 1])))
+        --e;
     return out.substr(b, e - b);
 }
 
@@ -27,7 +29,8 @@ bool SwitchGiven(const std::vector<std::string>& arguments, std::string_view nam
         const std::string& a = arguments[i];
         if (a.size() != name.size() + 1 || (a[0] != '-' && a[0] != '/')) continue;
         bool same = true;
-        for (size_t j = 0; j < name.size() && same; ++j) same = lower(a[j + 1]) == lower(name[j]);
+        for (size_t j = 0; j < name.size() && same; ++j)
+            same = lower(a[j + 1]) == lower(name[j]);
         if (same) return true;
     }
     return false;

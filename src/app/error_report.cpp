@@ -35,12 +35,13 @@ void ReportError(const QString& message) {
     ReportState& s = state();
     if (s.box) {
         ++s.pendingInBox;
-        s.box->setInformativeText(
-            QStringLiteral("%1 further error(s) since; the last: %2").arg(s.pendingInBox).arg(message));
+        s.box->setInformativeText(QStringLiteral("%1 further error(s) since; the last: %2")
+                                      .arg(s.pendingInBox)
+                                      .arg(message));
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("veltrax"), message,
-                                QMessageBox::Ok);
+    auto* box =
+        new QMessageBox(QMessageBox::Critical, QStringLiteral("veltrax"), message, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("errorReport"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
@@ -58,6 +59,8 @@ void ReportErrorAndWait(const QString& message) {
     box.exec();
 }
 
-int ErrorReportCount() { return state().count; }
+int ErrorReportCount() {
+    return state().count;
+}
 
 } // namespace veltrax

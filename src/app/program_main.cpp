@@ -10,9 +10,9 @@
 #include "mainwindow/tfoinit.h"
 #include "mainwindow/tform1.h"
 
+#include "veltrax_version.h"
 #include <QPushButton>
 #include <QSlider>
-#include "veltrax_version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -37,7 +37,7 @@ QIcon applicationIcon() {
 }
 
 class VeltraxApplication : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     // The last net for an error raised in an event handler that has none of its own.
     bool notify(QObject* receiver, QEvent* event) override {
@@ -49,7 +49,9 @@ public:
 
 } // namespace
 
-void MaskFloatingPointExceptions() { fedisableexcept(FE_ALL_EXCEPT); }
+void MaskFloatingPointExceptions() {
+    fedisableexcept(FE_ALL_EXCEPT);
+}
 
 void RaiseOpenFileLimit() {
     // The usual soft limit of 1,024 descriptors is far below what the system
@@ -61,10 +63,13 @@ void RaiseOpenFileLimit() {
 }
 
 namespace {
-const AltitudeCodeTable altitudeCodeTable = (MaskFloatingPointExceptions(), BuildAltitudeCodeTable());
+const AltitudeCodeTable altitudeCodeTable =
+    (MaskFloatingPointExceptions(), BuildAltitudeCodeTable());
 } // namespace
 
-const AltitudeCodeTable& ProgramAltitudeCodeTable() { return altitudeCodeTable; }
+const AltitudeCodeTable& ProgramAltitudeCodeTable() {
+    return altitudeCodeTable;
+}
 
 Program::Program(ReceiverLibrary& library, CaptureHandOver& handOver,
                  const AltitudeCodeTable& altitudeTable, const QStringList& arguments) {

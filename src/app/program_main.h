@@ -17,7 +17,7 @@ class Tfosis;
 class TfoInit;
 
 class Program {
-public:
+  public:
     // Needs a QApplication. Creates Form1, then fosis, then foInit.
     Program(ReceiverLibrary& library, CaptureHandOver& handOver,
             const AltitudeCodeTable& altitudeTable, const QStringList& arguments);
@@ -28,7 +28,7 @@ public:
     // Shows the main window and runs the message loop until the program ends.
     int exec();
 
-private:
+  private:
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<Tfosis> fosis;
     std::unique_ptr<TfoInit> foInit;

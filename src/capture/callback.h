@@ -23,14 +23,14 @@
 
 namespace veltrax {
 
-constexpr int AsyncBufLen = 8192;           // bytes per library transfer
-constexpr int IqBufferBytes = 2048000;      // 250 transfers, 1,024,000 samples
+constexpr int AsyncBufLen = 8192;      // bytes per library transfer
+constexpr int IqBufferBytes = 2048000; // 250 transfers, 1,024,000 samples
 constexpr int SamplesPerBuffer = IqBufferBytes / 2;
 constexpr int CaptureBufferCount = 3;
 static_assert(IqBufferBytes % AsyncBufLen == 0, "a transfer never straddles two buffers");
 
 class CaptureHandOver {
-public:
+  public:
     // Raised on the capture thread after each completed buffer. It must not
     // block or allocate; the main thread answers it by arming the decoder.
     using BufferFullSignal = void (*)(void* context);
@@ -65,7 +65,7 @@ public:
     int FillIndex() const { return fillIndex_; }
     int FillOffset() const { return fillOffset_; }
 
-private:
+  private:
     std::array<std::array<unsigned char, IqBufferBytes>, CaptureBufferCount> buffers_{};
     int fillIndex_ = 0;  // capture thread only
     int fillOffset_ = 0; // capture thread only, a multiple of AsyncBufLen
@@ -83,7 +83,7 @@ private:
 // Created without running, so that its owner holds it (and its stop request)
 // before the first callback; start() then runs Execute on a new thread.
 class TMyOwnThread {
-public:
+  public:
     TMyOwnThread(const RtlSdrApi& api, rtlsdr_dev_t* device, CaptureHandOver& handOver);
     ~TMyOwnThread();
     TMyOwnThread(const TMyOwnThread&) = delete;
@@ -94,7 +94,7 @@ public:
     // True once the read has returned and the body has ended.
     bool finished() const { return body_->finished.load(std::memory_order_acquire); }
 
-private:
+  private:
     // What the body uses; shared with the thread so that a thread left running
     // at the end of the process never touches a destroyed object.
     struct Body {

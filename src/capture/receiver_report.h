@@ -13,9 +13,9 @@ namespace veltrax::report {
 // Tuner types 1..5 have names; any other type has an empty one.
 std::string tunerName(int tunerType);
 
-std::string started();                                          // "Started..."
-std::string cannotFind(std::string_view probeName);             // "Cannot find <name>."
-std::string noDevice();                                         // "No RTLSDR device found."
+std::string started();                              // "Started..."
+std::string cannotFind(std::string_view probeName); // "Cannot find <name>."
+std::string noDevice();                             // "No RTLSDR device found."
 std::string deviceCount(uint32_t n);
 std::string deviceStringsFailed(uint32_t index, int r);
 std::string deviceStrings(uint32_t index, std::string_view mfr, std::string_view prod,
@@ -37,10 +37,10 @@ std::string sampleRateFailed(uint32_t r);
 std::string freqCorrection(int ppm);
 std::string bufferCleared();
 std::string bufferFailed(int r);
-std::string startedDone();                                      // "Started ..."
+std::string startedDone(); // "Started ..."
 std::string freqSet(uint32_t hz);
 std::string cannotSetFreq(int r);
-std::string gainLine(int tenthsReported);                        // "Gain: 22.9 dB"
+std::string gainLine(int tenthsReported); // "Gain: 22.9 dB"
 
 } // namespace veltrax::report
 
@@ -57,7 +57,7 @@ std::string gainItemText(int tenths);
 
 // START's choice among the listed gains for a stored gain in dB.
 struct GainChoice {
-    int item;     // 0-based item of the gain box to select
+    int item;      // 0-based item of the gain box to select
     bool fallback; // the stored gain is no listed step
 };
 // listed must not be empty. The stored gain is searched among the listed steps

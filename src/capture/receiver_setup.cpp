@@ -7,14 +7,14 @@
 #include "capture/receiver_report.h"
 #include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
-#include "veltrax_version.h"
 #include "mainwindow/widgets/tcolorbutton.h"
 #include "settings/misc.h"
+#include "veltrax_version.h"
 
+#include "mainwindow/widgets/tmemo.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
-#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
 #include <QThread>
@@ -28,7 +28,9 @@ namespace {
 constexpr uint32_t InterrogationHz = 1030000000;
 constexpr uint32_t UvdReplyHz = 740000000;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Device strings: 256-byte buffers, zero-filled, shown up to the first zero byte.
 struct DeviceStrings {
@@ -38,7 +40,9 @@ struct DeviceStrings {
     void clear() { *this = DeviceStrings{}; }
 };
 
-std::string text(const char (&buf)[256]) { return std::string(buf, strnlen(buf, sizeof buf)); }
+std::string text(const char (&buf)[256]) {
+    return std::string(buf, strnlen(buf, sizeof buf));
+}
 
 } // namespace
 
@@ -92,8 +96,8 @@ bool TForm1::startOpenReceiver() {
     std::string name;
     for (uint32_t i = 0; i < n && !found; ++i) {
         strings.clear();
-        const int r = api->get_device_usb_strings(i, strings.manufacturer, strings.product,
-                                                  strings.serial);
+        const int r =
+            api->get_device_usb_strings(i, strings.manufacturer, strings.product, strings.serial);
         if (r != 0) {
             addLine(q(report::deviceStringsFailed(i, r)));
             continue;
@@ -138,7 +142,8 @@ void TForm1::startConfigure() {
     uint32_t rtlHz = 0, tunerHz = 0;
     int r = api->get_xtal_freq(DeviceHandle, &rtlHz, &tunerHz);
     if (r == 0) {
-        for (const std::string& line : report::crystals(rtlHz, tunerHz)) addLine(q(line));
+        for (const std::string& line : report::crystals(rtlHz, tunerHz))
+            addLine(q(line));
         repaintNow();
     } else {
         addLine(q(report::crystalsFailed(r)));
@@ -170,8 +175,9 @@ void TForm1::startConfigure() {
 
     if (TcpTextFeed || UvdFeed) {
         if (!cs1->isListening() && !cs1->listen(QHostAddress::Any, FeedPort))
-            throw std::runtime_error("Socket error on call listen, port " + std::to_string(FeedPort) +
-                                     ": " + cs1->errorString().toStdString());
+            throw std::runtime_error("Socket error on call listen, port " +
+                                     std::to_string(FeedPort) + ": " +
+                                     cs1->errorString().toStdString());
     }
 
     ColorButton1->setForeColor(QColor(0, 128, 0));
@@ -197,7 +203,8 @@ void TForm1::readGainTable() {
         g = api->get_tuner_gains(DeviceHandle, all.data());
         if (g > available) g = available;
         if (g > MaxTunerGains) g = MaxTunerGains;
-        for (int i = 0; i < g; ++i) TunerGains[static_cast<size_t>(i)] = all[static_cast<size_t>(i)];
+        for (int i = 0; i < g; ++i)
+            TunerGains[static_cast<size_t>(i)] = all[static_cast<size_t>(i)];
     }
     if (g <= 0) {
         addLine(q(report::gainsFailed(g)));
@@ -207,7 +214,8 @@ void TForm1::readGainTable() {
     const std::vector<int> listed = listedGains(TunerGains.data(), g);
     // A repeated START lists the steps once, not twice.
     cbgain->clear();
-    for (int tenths : listed) cbgain->addItem(q(gainItemText(tenths)));
+    for (int tenths : listed)
+        cbgain->addItem(q(gainItemText(tenths)));
     addLine(q(report::gains(listed)));
     tbgain->setMaximum(g);
     tbgain->setMinimum(1);

@@ -41,7 +41,7 @@ enum class LibraryProbe { Receiver, Usb, CRuntime };
 // What START needs of the receiver library: the presence probes and the table.
 // Implemented over dlopen by RtlSdrDll; tests provide their own.
 class ReceiverLibrary {
-public:
+  public:
     virtual ~ReceiverLibrary() = default;
     // Loads the library and releases it again at once; false when it is missing
     // (for the receiver library also when one of the table's symbols is).
@@ -53,7 +53,7 @@ public:
 // dlopen-based receiver library. The library stays loaded once api() succeeded:
 // the capture thread runs inside it until the process ends.
 class RtlSdrDll final : public ReceiverLibrary {
-public:
+  public:
     // path: the receiver library's file; empty takes VELTRAX_RTLSDR_LIB or, when
     // that is not set, librtlsdr.so.0.
     explicit RtlSdrDll(std::string path = {});
@@ -65,7 +65,7 @@ public:
     const RtlSdrApi* api() override;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     void* handle_ = nullptr;
     RtlSdrApi api_;

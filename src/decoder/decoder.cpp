@@ -10,8 +10,8 @@
 namespace veltrax {
 namespace {
 
-constexpr int SkipAfterCandidate = 52;           // 26 us after any sample that reaches thr
-constexpr int ScanEnd = PageSamples - 102;       // 1,023,898: the last 51 us start no candidate
+constexpr int SkipAfterCandidate = 52;     // 26 us after any sample that reaches thr
+constexpr int ScanEnd = PageSamples - 102; // 1,023,898: the last 51 us start no candidate
 constexpr int64_t DeadTimeUs = 100;
 constexpr int64_t DeltaCap = 99999;
 constexpr int ThresholdBlock = 32;
@@ -24,11 +24,13 @@ inline int findAtOrAbove(const uint16_t* m, int k, int end, int thr) {
     const auto* s = reinterpret_cast<const int16_t*>(m);
     while (k + ThresholdBlock <= end) {
         int16_t top = 0;
-        for (int i = 0; i < ThresholdBlock; ++i) top = std::max(top, s[k + i]);
+        for (int i = 0; i < ThresholdBlock; ++i)
+            top = std::max(top, s[k + i]);
         if (top >= thr) break;
         k += ThresholdBlock;
     }
-    while (k < end && m[k] < thr) ++k;
+    while (k < end && m[k] < thr)
+        ++k;
     return k;
 }
 

@@ -21,7 +21,7 @@ struct WordRing;
 int LowThreshold(int thr);
 
 class InterrogationDecoder {
-public:
+  public:
     explicit InterrogationDecoder(const AltitudeCodeTable& table) : table_(table) {}
     InterrogationDecoder(const InterrogationDecoder&) = delete;
     InterrogationDecoder& operator=(const InterrogationDecoder&) = delete;
@@ -68,7 +68,7 @@ public:
     void setFrameCount(int64_t n) { FrameCount = n; }
     int replayPage() const { return ReplayPage; }
 
-private:
+  private:
     const AltitudeCodeTable& table_;
     std::array<uint16_t, PageSamples> magBuf_{};
     std::array<int8_t, PageSamples> iBuf_{};

@@ -19,23 +19,40 @@ constexpr int SamplesPerMicrosecond = 2;
 // The hidden mode buttons of the main window (mirrors of the switch grid), as
 // bits of DecoderInputs::modeButtons.
 enum ModeButton : unsigned {
-    sbmodea, sbmodec, sbsls, sbmodes, sballcall, sbrollcall, sbmode1, sbmode2, sball,
-    sbdmex, sbdmey, sb10, sb14, sb23, sb19, sb3k1, sb3k2, sb3k3, sb3k4,
+    sbmodea,
+    sbmodec,
+    sbsls,
+    sbmodes,
+    sballcall,
+    sbrollcall,
+    sbmode1,
+    sbmode2,
+    sball,
+    sbdmex,
+    sbdmey,
+    sb10,
+    sb14,
+    sb23,
+    sb19,
+    sb3k1,
+    sb3k2,
+    sb3k3,
+    sb3k4,
     ModeButtonCount
 };
 
 // What the decoder reads of the window, taken once at the start of a page: no
 // window event runs while a page is decoded, so nothing can change within it.
 struct DecoderInputs {
-    int thr = 10;               // tbthr, 10..200
-    uint32_t modeButtons = 0;   // bit b set: button b is down
-    bool list = true;           // sblist down
-    bool thrOn = false;         // scthroff on
-    bool uvdOnly = false;       // scuvdonly on
-    bool fileData = false;      // sclocaltime on
-    bool decSwitch = false;     // "dec"
-    bool tcpTextFeed = false;   // "tcp"
-    bool uvdFeed = false;       // "uvd"
+    int thr = 10;             // tbthr, 10..200
+    uint32_t modeButtons = 0; // bit b set: button b is down
+    bool list = true;         // sblist down
+    bool thrOn = false;       // scthroff on
+    bool uvdOnly = false;     // scuvdonly on
+    bool fileData = false;    // sclocaltime on
+    bool decSwitch = false;   // "dec"
+    bool tcpTextFeed = false; // "tcp"
+    bool uvdFeed = false;     // "uvd"
     bool clientConnected = false;
 
     bool down(ModeButton b) const { return (modeButtons >> b) & 1u; }
@@ -47,7 +64,7 @@ struct DecoderInputs {
 // A short text with its room inside: the decoder builds its texts without
 // allocating.
 template <size_t Capacity> class SmallText {
-public:
+  public:
     SmallText() = default;
     SmallText(std::string_view s) { assign(s); }
     void clear() { len_ = 0; }
@@ -66,7 +83,7 @@ public:
     char operator[](size_t i) const { return data_[i]; }
     bool operator==(std::string_view s) const { return view() == s; }
 
-private:
+  private:
     char data_[Capacity]{};
     size_t len_ = 0;
 };
@@ -74,7 +91,9 @@ private:
 // The three characters that name a group: ".  " before classification.
 using Kind = std::array<char, 3>;
 constexpr Kind UnclassifiedKind{'.', ' ', ' '};
-inline std::string_view kindText(const Kind& k) { return {k.data(), k.size()}; }
+inline std::string_view kindText(const Kind& k) {
+    return {k.data(), k.size()};
+}
 
 // The UVD reading of a page: reset when a page begins, kept from candidate to
 // candidate within it.
@@ -96,7 +115,7 @@ using AltitudeCodeTable = std::array<AltitudeCode, 601>;
 
 // Where the decoder's lines go. Main thread; must not block.
 class DecoderSink {
-public:
+  public:
     virtual ~DecoderSink() = default;
     // One line for the list, right-trimmed.
     virtual void listLine(std::string_view line) = 0;

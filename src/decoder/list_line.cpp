@@ -47,7 +47,8 @@ constexpr LevelCell decCell(int v) {
 
 constexpr LevelTable makeCells(LevelCell (*cell)(int)) {
     LevelTable t{};
-    for (int v = 0; v <= MaxLevel; ++v) t[size_t(v)] = cell(v);
+    for (int v = 0; v <= MaxLevel; ++v)
+        t[size_t(v)] = cell(v);
     return t;
 }
 
@@ -58,14 +59,19 @@ constexpr LevelTable DecCells = makeCells(decCell);
 // P2 and the P3 of Mode 3/A and of Mode C fall; "__" elsewhere.
 constexpr std::array<char, CellCount> BlankMarks = [] {
     std::array<char, CellCount> m{};
-    for (char& c : m) c = '_';
+    for (char& c : m)
+        c = '_';
     m[4] = m[16] = m[42] = '.';
     return m;
 }();
 
-static inline int clampLevel(int v) { return std::clamp(v, 0, MaxLevel); }
+static inline int clampLevel(int v) {
+    return std::clamp(v, 0, MaxLevel);
+}
 
-static inline const LevelTable& cellsFor(bool dec) { return dec ? DecCells : HexCells; }
+static inline const LevelTable& cellsFor(bool dec) {
+    return dec ? DecCells : HexCells;
+}
 
 // Copies the cell and returns its length; out has room for 3 characters.
 static inline int putCell(const LevelCell& c, char* out) {
@@ -96,7 +102,8 @@ static inline char* putUnsigned(char* p, unsigned v) {
         digits[n++] = char('0' + v % 10);
         v /= 10;
     } while (v > 0);
-    while (n > 0) *p++ = digits[--n];
+    while (n > 0)
+        *p++ = digits[--n];
     return p;
 }
 
@@ -168,7 +175,8 @@ static inline char* putListLine(char* line, const PageView& page, int k, const K
 
 // "{" + group level + "} => ": the level is the mean of the candidate and the
 // reply's three reference pulses.
-static inline char* putGroupLevel(char* p, const PageView& page, int k, const UvdState& uvd, bool dec) {
+static inline char* putGroupLevel(char* p, const PageView& page, int k, const UvdState& uvd,
+                                  bool dec) {
     *p++ = '{';
     p += FormatLevel3((page.mag[k] + uvd.amp1 + uvd.amp2 + uvd.amp3) / 4, dec, p);
     return putText(p, "} => ");
@@ -213,7 +221,8 @@ static inline void sendTcp(char* line, size_t len, const Kind& kind, const Decod
             if (reply.fl > MaxFlightLevel) return;
             char* p = line;
             *p++ = '*';
-            for (uint16_t digit : table[size_t(reply.fl)]) p = putUnsigned(p, digit);
+            for (uint16_t digit : table[size_t(reply.fl)])
+                p = putUnsigned(p, digit);
             p = putText(p, ";\r\n");
             sink.tcpSend({line, size_t(p - line)});
             return;
@@ -226,13 +235,16 @@ static inline void sendTcp(char* line, size_t len, const Kind& kind, const Decod
 }
 
 static inline size_t trimmedLength(const char* s, size_t n) {
-    while (n > 0 && s[n - 1] == ' ') --n;
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
     return n;
 }
 
 } // namespace
 
-int FormatLevel2(int v, bool dec, char* out) { return putCell(cellsFor(dec)[size_t(clampLevel(v))], out); }
+int FormatLevel2(int v, bool dec, char* out) {
+    return putCell(cellsFor(dec)[size_t(clampLevel(v))], out);
+}
 
 int FormatLevel3(int v, bool dec, char* out) {
     const unsigned u = unsigned(clampLevel(v));

@@ -33,14 +33,14 @@ void DeltaText(char text[5]);
 
 // Builds and routes the lines of accepted groups into a reused buffer.
 class OutputStep {
-public:
+  public:
     // The group at k: adds its lines to the sink, sends its TCP line, empties
     // abtext and, for a K2 reading on the "uvd" feed, sets fl.
-    void output(const PageView& page, int k, const Kind& kind, int64_t tUs, int64_t delta,
-                int thr, int64_t startTimeUs, const DecoderInputs& in, UvdState& uvd,
+    void output(const PageView& page, int k, const Kind& kind, int64_t tUs, int64_t delta, int thr,
+                int64_t startTimeUs, const DecoderInputs& in, UvdState& uvd,
                 const AltitudeCodeTable& table, DecoderSink& sink);
 
-private:
+  private:
     char line_[512];
 };
 

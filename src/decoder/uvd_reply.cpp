@@ -15,7 +15,9 @@ constexpr int FuelPercent[16] = {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 7
 constexpr std::string_view Stars3 = " ***  - ";
 constexpr std::string_view Stars4 = " **** - ";
 
-static inline std::string_view starsText(int marks) { return marks >= 4 ? Stars4 : Stars3; }
+static inline std::string_view starsText(int marks) {
+    return marks >= 4 ? Stars4 : Stars3;
+}
 
 // The code holds "0".."9" and "A".."F"; the reader's digit test keeps the
 // first four decimal. Anything else counts as 0.
@@ -33,8 +35,10 @@ static inline void appendDecimal(SmallText<64>& t, int v, int width, char fill) 
         digits[n++] = char('0' + v % 10);
         v /= 10;
     } while (v > 0);
-    for (int i = n; i < width; ++i) t.push_back(fill);
-    while (n > 0) t.push_back(digits[--n]);
+    for (int i = n; i < width; ++i)
+        t.push_back(fill);
+    while (n > 0)
+        t.push_back(digits[--n]);
 }
 
 // Flight level in hundreds of feet: round(altitude x 3.28084 + 50) div 100,
@@ -52,7 +56,8 @@ static inline int flightLevel(int altitudeM) {
 static inline void k1Text(std::string_view code, int marks, UvdReply& reply) {
     reply.text.assign(starsText(marks));
     reply.text.append("::");
-    for (int i = CodeChars - 1; i >= 0; --i) reply.text.push_back(code[i]);
+    for (int i = CodeChars - 1; i >= 0; --i)
+        reply.text.push_back(code[i]);
 }
 
 // Code d1 d2 d3 d4 d5: metres d1 x 10 + d2 x 100 + d3 x 1,000 + (d4 & 3) x

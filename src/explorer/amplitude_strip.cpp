@@ -11,9 +11,9 @@ namespace veltrax {
 
 namespace {
 
-constexpr int GridTickPx = 10;      // ticks 100 columns (25 us) apart
-constexpr int MarkerTopY = 10;      // marker stem ends 10 px under the top
-constexpr int MarkerHalfWidth = 5;  // triangle 10 px wide at the top edge
+constexpr int GridTickPx = 10;     // ticks 100 columns (25 us) apart
+constexpr int MarkerTopY = 10;     // marker stem ends 10 px under the top
+constexpr int MarkerHalfWidth = 5; // triangle 10 px wide at the top edge
 constexpr StripPoint DistanceTextAt{2, 10};
 
 // Mode C read-outs outside -100 < alt < 49,000 ft show "---".
@@ -27,8 +27,21 @@ struct PulseWeights {
 // F1 leans 7:1 to s0; C1..X lean 2:6 to the later sample, B1..F2 6:2 to the
 // earlier one, so each weight sits near its slot at n x 1.45 us.
 constexpr std::array<PulseWeights, ReplyPulseCount> PulseTable{{
-    {0, 7, 1},  {2, 2, 6},  {5, 2, 6},  {8, 2, 6},  {11, 2, 6}, {14, 2, 6}, {17, 2, 6}, {20, 2, 6},
-    {23, 6, 2}, {26, 6, 2}, {29, 6, 2}, {32, 6, 2}, {35, 6, 2}, {38, 6, 2}, {41, 6, 2},
+    {0, 7, 1},
+    {2, 2, 6},
+    {5, 2, 6},
+    {8, 2, 6},
+    {11, 2, 6},
+    {14, 2, 6},
+    {17, 2, 6},
+    {20, 2, 6},
+    {23, 6, 2},
+    {26, 6, 2},
+    {29, 6, 2},
+    {32, 6, 2},
+    {35, 6, 2},
+    {38, 6, 2},
+    {41, 6, 2},
 }};
 
 enum Slot { F1, C1, A1, C2, A2, C4, A4, X, B1, D1, B2, D2, B4, D4, F2 };
@@ -39,7 +52,8 @@ std::string printed(const char* format, auto v) {
     return text;
 }
 
-StripPrimitive line(Rgb colour, std::vector<StripPoint> points, StripShape shape = StripShape::Line) {
+StripPrimitive line(Rgb colour, std::vector<StripPoint> points,
+                    StripShape shape = StripShape::Line) {
     return {shape, colour, std::move(points), {}};
 }
 
@@ -66,10 +80,9 @@ StripPrimitive trace(Rgb colour, const uint16_t* page, int stripY, int zoomPos, 
 void addMarker(std::vector<StripPrimitive>& out, Rgb colour, int m, int h) {
     if (m <= 0) return;
     out.push_back(line(colour, {{m, h}, {m, MarkerTopY}}));
-    out.push_back(line(colour, {{m, MarkerTopY},
-                                {m - MarkerHalfWidth, 0},
-                                {m + MarkerHalfWidth, 0},
-                                {m, MarkerTopY}}));
+    out.push_back(line(
+        colour,
+        {{m, MarkerTopY}, {m - MarkerHalfWidth, 0}, {m + MarkerHalfWidth, 0}, {m, MarkerTopY}}));
 }
 
 StripPrimitive levelLine(Rgb colour, int level, int h, double span) {
@@ -203,7 +216,9 @@ std::vector<StripPrimitive> stripPicture(const CursorState& s, const StripInputs
     addMarker(out, StripCyan, s.StripMarker1X, h);
     addMarker(out, StripMagenta, s.StripMarker2X, h);
     if (s.StripMarker1X > 0 && s.StripMarker2X > 0) {
-        out.push_back({StripShape::Text, StripWhite, {DistanceTextAt},
+        out.push_back({StripShape::Text,
+                       StripWhite,
+                       {DistanceTextAt},
                        markerDistanceText(s.StripMarker1X, s.StripMarker2X)});
     }
     out.push_back(levelLine(StripGreen, in.threshold, h, span));

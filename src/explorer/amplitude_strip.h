@@ -120,8 +120,7 @@ struct StripPrimitive {
 };
 
 constexpr Rgb StripBlack{0, 0, 0}, StripGrey{128, 128, 128}, StripWhite{255, 255, 255},
-    StripRed{255, 0, 0}, StripCyan{0, 255, 255}, StripMagenta{255, 0, 255},
-    StripGreen{0, 255, 0};
+    StripRed{255, 0, 0}, StripCyan{0, 255, 255}, StripMagenta{255, 0, 255}, StripGreen{0, 255, 0};
 
 struct StripInputs {
     const uint16_t* page = nullptr;

@@ -77,9 +77,15 @@ std::string curPanelText(double curMs, int pageOffsetMs) {
            FormatMs(pageOffsetMs + curMs) + " ms";
 }
 
-std::string curClickPanelText(double curMs) { return msText("CUR: ", curMs); }
-std::string whtPanelText(double whtMs) { return msText("WHT: ", whtMs); }
-std::string redPanelText(double redMs) { return msText("RED: ", redMs); }
+std::string curClickPanelText(double curMs) {
+    return msText("CUR: ", curMs);
+}
+std::string whtPanelText(double whtMs) {
+    return msText("WHT: ", whtMs);
+}
+std::string redPanelText(double redMs) {
+    return msText("RED: ", redMs);
+}
 
 std::string redWhtPanelText(double whtMs, double redMs) {
     return msText("RED-WHT: ", std::fabs(redMs - whtMs));

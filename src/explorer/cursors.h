@@ -23,10 +23,10 @@
 
 namespace veltrax {
 
-constexpr double RowMs = 0.25;       // 500 samples
-constexpr double SampleMs = 0.0005;  // 0.5 us
-constexpr double ZoomStepMs = 16;    // 64 rows per zoom position
-constexpr int SnapRows = 5;          // two rows before the click to two after
+constexpr double RowMs = 0.25;      // 500 samples
+constexpr double SampleMs = 0.0005; // 0.5 us
+constexpr double ZoomStepMs = 16;   // 64 rows per zoom position
+constexpr int SnapRows = 5;         // two rows before the click to two after
 
 // Nearest integer, halves to the even one (0.5 -> 0, 1.5 -> 2), whatever the
 // floating-point environment says.
@@ -89,15 +89,15 @@ struct PanelTexts {
 
 // "%0.3f": three decimals, the C library's (the system's) decimal separator.
 std::string FormatMs(double ms);
-std::string pageOffsetPanelText(int pageOffsetMs);            // "PAGE offset: 9728 ms"
-std::string curPanelText(double curMs, int pageOffsetMs);     // "CUR: 1.000 ms + 512 = 513.000 ms"
-std::string curClickPanelText(double curMs);                  // "CUR: 1.000 ms"
-std::string whtPanelText(double whtMs);                       // "WHT: 1.000 ms"
-std::string redPanelText(double redMs);                       // "RED: 1.000 ms"
-std::string redWhtPanelText(double whtMs, double redMs);      // "RED-WHT: 0.250 ms"
-std::string whtCurPanelText(double whtMs, double curMs);      // "WHT-CUR: 0.250 ms"
-std::string redCurPanelText(double redMs, double curMs);      // "RED-CUR: 0.250 ms"
-std::string pixelPanelText(int x, int y, uint16_t value);     // "X: 600 Y:100 =>37 [25]"
+std::string pageOffsetPanelText(int pageOffsetMs);        // "PAGE offset: 9728 ms"
+std::string curPanelText(double curMs, int pageOffsetMs); // "CUR: 1.000 ms + 512 = 513.000 ms"
+std::string curClickPanelText(double curMs);              // "CUR: 1.000 ms"
+std::string whtPanelText(double whtMs);                   // "WHT: 1.000 ms"
+std::string redPanelText(double redMs);                   // "RED: 1.000 ms"
+std::string redWhtPanelText(double whtMs, double redMs);  // "RED-WHT: 0.250 ms"
+std::string whtCurPanelText(double whtMs, double curMs);  // "WHT-CUR: 0.250 ms"
+std::string redCurPanelText(double redMs, double curMs);  // "RED-CUR: 0.250 ms"
+std::string pixelPanelText(int x, int y, uint16_t value); // "X: 600 Y:100 =>37 [25]"
 
 // Where a click at (X, Y) lands after the snap: the strongest of the samples
 // of its column in the rows two before to two after, the earliest on a tie.

@@ -61,11 +61,11 @@ void loadLegacyPage(const std::string& path, std::vector<uint8_t>& scratch, Page
 // /run, /dev/shm; gone at the next boot): no place to keep a raw log. "/" is
 // kept whatever it is (overlay in a container).
 constexpr std::array<std::string_view, 26> PseudoFileSystems{
-    "autofs",     "binfmt_misc", "bpf",      "cgroup",  "cgroup2",         "configfs",
-    "debugfs",    "devpts",      "devtmpfs", "efivarfs", "fuse.gvfsd-fuse", "fuse.portal",
-    "fusectl",    "hugetlbfs",   "mqueue",   "nsfs",    "overlay",         "proc",
-    "pstore",     "ramfs",       "rpc_pipefs", "securityfs", "squashfs",   "sysfs",
-    "tmpfs",      "tracefs",
+    "autofs",  "binfmt_misc", "bpf",        "cgroup",     "cgroup2",         "configfs",
+    "debugfs", "devpts",      "devtmpfs",   "efivarfs",   "fuse.gvfsd-fuse", "fuse.portal",
+    "fusectl", "hugetlbfs",   "mqueue",     "nsfs",       "overlay",         "proc",
+    "pstore",  "ramfs",       "rpc_pipefs", "securityfs", "squashfs",        "sysfs",
+    "tmpfs",   "tracefs",
 };
 
 bool isPseudo(std::string_view type) {
@@ -81,9 +81,10 @@ bool isOctalDigit(char c) {
 std::string unescapeMountPoint(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && isOctalDigit(s[i + 1]) &&
-            isOctalDigit(s[i + 2]) && isOctalDigit(s[i + 3])) {
-            out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+        if (s[i] == '\\' && i + 3 < s.size() && isOctalDigit(s[i + 1]) && isOctalDigit(s[i + 2]) &&
+            isOctalDigit(s[i + 3])) {
+            out +=
+                static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
             i += 3;
         } else {
             out += s[i];

@@ -44,9 +44,9 @@ RawLogSaveResult saveRawLogSet(const std::string& folder, const WordRing& ring);
 using RawLogProgress = std::function<void(const std::string& message)>;
 
 struct RawLogLoadResult {
-    int pagesLoaded = 0;     // pages 0 .. pagesLoaded - 1 were replaced
-    bool complete = false;   // all 20: "RAW FILES LOADED"
-    std::string message;     // "RAW FILES LOADED" or "BIN FILE NOT FOUND"
+    int pagesLoaded = 0;   // pages 0 .. pagesLoaded - 1 were replaced
+    bool complete = false; // all 20: "RAW FILES LOADED"
+    std::string message;   // "RAW FILES LOADED" or "BIN FILE NOT FOUND"
 };
 // Reads the set into the ring, page by page: i.biw, else i.bin, else the load
 // stops with "BIN FILE NOT FOUND" (pages from i on keep what they held). A

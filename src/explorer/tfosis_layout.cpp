@@ -111,8 +111,8 @@ QIcon openGlyph() {
     QPainter p(&pm);
     p.setPen(QColor(96, 64, 0));
     p.setBrush(QColor(230, 190, 60));
-    p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(8, 5), QPoint(10, 7), QPoint(19, 7),
-                            QPoint(19, 19), QPoint(1, 19)}));
+    p.drawPolygon(QPolygon(
+        {QPoint(1, 5), QPoint(8, 5), QPoint(10, 7), QPoint(19, 7), QPoint(19, 19), QPoint(1, 19)}));
     p.setBrush(QColor(250, 220, 110));
     p.drawPolygon(QPolygon({QPoint(4, 11), QPoint(22, 11), QPoint(19, 19), QPoint(1, 19)}));
     return QIcon(pm);

@@ -10,11 +10,11 @@
 #include "mainwindow/widgets/tscswitchtoggle.h"
 #include "mainwindow/widgets/tstatusbar.h"
 
+#include "mainwindow/widgets/tmemo.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
 
@@ -66,8 +66,8 @@ template <class W> W* place(W* w, const char* name, int left, int top, int width
     return w;
 }
 
-QPushButton* toggleButton(QWidget* parent, const char* name, const char* caption,
-                          const char* hint, QRect where) {
+QPushButton* toggleButton(QWidget* parent, const char* name, const char* caption, const char* hint,
+                          QRect where) {
     auto* b = place(new QPushButton(QString::fromLatin1(caption), parent), name, where.x(),
                     where.y(), where.width(), where.height());
     b->setToolTip(QString::fromLatin1(hint));
@@ -125,10 +125,10 @@ void createReadout(TForm1& f) {
 }
 
 void createGainGroup(TForm1& f) {
-    f.GroupBox3 = place(new QGroupBox(QStringLiteral(" Automatic/Manual gain  "), &f),
-                        "GroupBox3", 5, 75, 366, 46);
-    f.butuneragc = toggleButton(f.GroupBox3, "butuneragc", "Tuner AGC", "Use tuner agc",
-                                {10, 17, 65, 20});
+    f.GroupBox3 = place(new QGroupBox(QStringLiteral(" Automatic/Manual gain  "), &f), "GroupBox3",
+                        5, 75, 366, 46);
+    f.butuneragc =
+        toggleButton(f.GroupBox3, "butuneragc", "Tuner AGC", "Use tuner agc", {10, 17, 65, 20});
     setColor(f.butuneragc, QPalette::ButtonText, kNavy);
 
     // The range comes with the receiver's gain table at START.
@@ -146,8 +146,7 @@ void createGainGroup(TForm1& f) {
     f.Panel4->setFrameShadow(QFrame::Plain);
     f.Panel4->setLineWidth(1);
     fillWith(f.Panel4, kSilver);
-    f.burtlagc = toggleButton(f.Panel4, "burtlagc", "RTL AGC", "Use RTL2832U AGC",
-                              {5, 5, 58, 20});
+    f.burtlagc = toggleButton(f.Panel4, "burtlagc", "RTL AGC", "Use RTL2832U AGC", {5, 5, 58, 20});
 }
 
 void createThresholdAndButtons(TForm1& f) {
@@ -166,8 +165,8 @@ void createThresholdAndButtons(TForm1& f) {
     f.sblist = toggleButton(&f, "sblist", "List", "Enable/disable packet display on list",
                             {158, 126, 60, 25});
     f.sblist->setChecked(true);
-    f.sblog = toggleButton(&f, "sblog", "Raw Log", "Logs raw packets for 10.24 secs",
-                           {158, 156, 60, 25});
+    f.sblog =
+        toggleButton(&f, "sblog", "Raw Log", "Logs raw packets for 10.24 secs", {158, 156, 60, 25});
 
     f.ColorButton1 = place(new TColorButton(&f), "ColorButton1", 295, 130, 76, 46);
     f.ColorButton1->setText(QStringLiteral("START"));
@@ -210,8 +209,8 @@ TALed* led(TForm1& f, const char* name, int left, const QColor& onColor, int bli
 void createLeds(TForm1& f) {
     static constexpr const char* kBarNames[5] = {"ALed1", "ALed2", "ALed3", "ALed4", "ALed5"};
     for (size_t i = 0; i < 5; ++i)
-        f.leds[i] = led(f, kBarNames[i], 15 + 25 * static_cast<int>(i), QColor(36, 146, 255), 0,
-                        "Signals");
+        f.leds[i] =
+            led(f, kBarNames[i], 15 + 25 * static_cast<int>(i), QColor(36, 146, 255), 0, "Signals");
     f.leds[6] = led(f, "ALed7", 140, QColor(128, 0, 255), 1000, "U/S");
     f.leds[5] = led(f, "ALed6", 335, kLime, 0, "TCP client connected to port 310x3");
 }
@@ -261,8 +260,8 @@ SwitchCell makeCell(TForm1& f, const GridCell& g) {
     fillWith(c.panel, kButtonFace);
 
     const QByteArray labelName = "Label_" + QByteArray(g.toggle);
-    c.caption = place(new QLabel(QString::fromLatin1(g.caption), c.panel), labelName.constData(),
-                      5, 1, 52, 11);
+    c.caption = place(new QLabel(QString::fromLatin1(g.caption), c.panel), labelName.constData(), 5,
+                      1, 52, 11);
     c.caption->setFont(pixelFont("Tahoma", 9));
     c.caption->setAlignment(Qt::AlignCenter);
     setColor(c.caption, QPalette::WindowText, Qt::black);
@@ -289,7 +288,8 @@ SwitchCell makeCell(TForm1& f, const GridCell& g) {
 void createSwitchGrid(TForm1& f) {
     f.switchCells.clear();
     f.switchCells.reserve(std::size(kGrid));
-    for (const GridCell& g : kGrid) f.switchCells.push_back(makeCell(f, g));
+    for (const GridCell& g : kGrid)
+        f.switchCells.push_back(makeCell(f, g));
 }
 
 void createStatusBar(TForm1& f) {

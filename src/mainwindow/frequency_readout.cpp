@@ -10,7 +10,8 @@ ReadoutDigits frequencyDigits(uint32_t hz) {
     if (text[0] == '0') text[0] = ' ';
     if (text[0] == ' ' && text[1] == '0') text[1] = ' ';
     ReadoutDigits d;
-    for (int i = 0; i < 7; ++i) d[i] = text[i];
+    for (int i = 0; i < 7; ++i)
+        d[i] = text[i];
     return d;
 }
 

@@ -6,7 +6,9 @@ namespace {
 constexpr char Enter = 13;
 constexpr char Esc = 27;
 
-int digitValue(char c) { return c == ' ' ? 0 : c - '0'; }
+int digitValue(char c) {
+    return c == ' ' ? 0 : c - '0';
+}
 
 KeypadAction abandon(KeypadState& s, uint32_t frequency) {
     s.KeyDigits = 0;
@@ -32,7 +34,8 @@ KeypadAction digit(KeypadState& s, char key) {
     }
     if (s.KeyDigits < 6) {
         // The n digits typed so far move one place left; the new one enters at Label7.
-        for (int i = 6 - s.KeyDigits; i < 6; ++i) d[i] = d[i + 1];
+        for (int i = 6 - s.KeyDigits; i < 6; ++i)
+            d[i] = d[i + 1];
         d[6] = key;
         ++s.KeyDigits;
         return {true, std::nullopt, false};

@@ -13,14 +13,14 @@ namespace veltrax {
 // The read-out as the entry sees it.
 struct KeypadState {
     ReadoutDigits digits{'1', '0', '3', '0', '0', '0', '0'}; // Label1 .. Label7
-    int KeyDigits = 0;   // digits typed in the entry; 0: no entry
-    bool white = false;  // digits white while an entry is open, else lime
+    int KeyDigits = 0;  // digits typed in the entry; 0: no entry
+    bool white = false; // digits white while an entry is open, else lime
 };
 
 // What one key press asks of the window.
 struct KeypadAction {
-    bool consumed = false;           // the key goes no further
-    std::optional<uint32_t> tune;    // set Frequency and tune to it
+    bool consumed = false;        // the key goes no further
+    std::optional<uint32_t> tune; // set Frequency and tune to it
     bool focusToList = false;
 };
 

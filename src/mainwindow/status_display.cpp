@@ -14,7 +14,8 @@ std::array<bool, 6> SignalLeds(int32_t outputCountInTick) {
     const int32_t perSecond = outputCountInTick / 2;
     constexpr int32_t above[6] = {0, 10, 20, 40, 80, 120};
     std::array<bool, 6> lit{};
-    for (size_t i = 0; i < lit.size(); ++i) lit[i] = perSecond > above[i];
+    for (size_t i = 0; i < lit.size(); ++i)
+        lit[i] = perSecond > above[i];
     return lit;
 }
 

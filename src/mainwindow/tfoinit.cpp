@@ -4,8 +4,8 @@
 #include "mainwindow/tform1.h"
 #include "veltrax_version.h"
 
-#include <QApplication>
 #include "mainwindow/widgets/tmemo.h"
+#include <QApplication>
 #include <QProxyStyle>
 #include <QToolTip>
 
@@ -14,7 +14,7 @@ namespace {
 
 // The hint delay is a style hint in Qt.
 class HintStyle : public QProxyStyle {
-public:
+  public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
@@ -25,7 +25,9 @@ public:
 
 } // namespace
 
-QStyle* makeHintStyle() { return new HintStyle(QApplication::style()->name()); }
+QStyle* makeHintStyle() {
+    return new HintStyle(QApplication::style()->name());
+}
 
 void InstallHintWindow(QWidget* root) {
     QFont font(QStringLiteral("OCR A Extended"));

@@ -13,10 +13,10 @@ class Tfosis;
 
 class TfoInit : public QWidget {
     Q_OBJECT
-public:
+  public:
     TfoInit(TForm1& form1, Tfosis& fosis);
 
-private:
+  private:
     void FormCreate();
 
     TForm1& Form1;

@@ -16,18 +16,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
-#include <QTime>
 #include <QThread>
+#include <QTime>
 #include <QTimer>
 
 #include <sys/eventfd.h>
@@ -53,8 +53,8 @@ QString programCommandLine(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (i > 0) line += QLatin1Char(' ');
-        const bool quote = i == 0 || a.isEmpty() || a.contains(QLatin1Char(' ')) ||
-                           a.contains(QLatin1Char('\t'));
+        const bool quote =
+            i == 0 || a.isEmpty() || a.contains(QLatin1Char(' ')) || a.contains(QLatin1Char('\t'));
         line += quote ? QLatin1Char('"') + a + QLatin1Char('"') : a;
     }
     return line;
@@ -64,10 +64,10 @@ QString programCommandLine(const QStringList& args) {
 
 TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTable& altitudeTable,
                QStringList arguments, QWidget* parent)
-    : QWidget(parent), library(lib), handOver(hand), args(std::move(arguments)),
-      argv([this] {
+    : QWidget(parent), library(lib), handOver(hand), args(std::move(arguments)), argv([this] {
           std::vector<std::string> v;
-          for (const QString& a : args) v.push_back(a.toStdString());
+          for (const QString& a : args)
+              v.push_back(a.toStdString());
           return v;
       }()),
       decoder(std::make_unique<InterrogationDecoder>(altitudeTable)),
@@ -105,7 +105,8 @@ TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTa
 
     ConnectHandlers();
     installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
     FormCreate();
     datacntr->start();
     Timer1->start();
@@ -152,9 +153,11 @@ void TForm1::ConnectHandlers() {
     for (SwitchCell& c : switchCells) {
         TSCSwitchToggle* sw = c.toggle;
         if (c.hidden != nullptr)
-            connect(sw, &TSCSwitchToggle::changed, this, [this, sw] { Guarded([&] { scmodeaChange(sw); }); });
+            connect(sw, &TSCSwitchToggle::changed, this,
+                    [this, sw] { Guarded([&] { scmodeaChange(sw); }); });
         else
-            connect(sw, &TSCSwitchToggle::changed, this, [this, sw] { Guarded([&] { sclocaltimeChange(sw); }); });
+            connect(sw, &TSCSwitchToggle::changed, this,
+                    [this, sw] { Guarded([&] { sclocaltimeChange(sw); }); });
     }
     connectFeedServer();
 }
@@ -173,11 +176,12 @@ void TForm1::FormCreate() {
     trayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
     trayIcon->setToolTip(QStringLiteral("VELTRAX"));
     // A left or right press on the icon brings the window back.
-    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context ||
-            r == QSystemTrayIcon::DoubleClick)
-            WMTrayNotify();
-    });
+    connect(trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context ||
+                    r == QSystemTrayIcon::DoubleClick)
+                    WMTrayNotify();
+            });
 
     const QString exe = QCoreApplication::applicationFilePath();
     LogDir = QFileInfo(exe).absolutePath() + QLatin1Char('/');
@@ -219,8 +223,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
         char key = 0;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) key = 13;
-        else if (k->key() == Qt::Key_Escape) key = 27;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            key = 13;
+        else if (k->key() == Qt::Key_Escape)
+            key = 27;
         else if (k->text().size() == 1 && k->text()[0].unicode() < 128)
             key = static_cast<char>(k->text()[0].unicode());
         if (key != 0) {
@@ -244,7 +250,9 @@ void TForm1::setTuned(TunedFlag flag) {
     Panel1->update();
 }
 
-void TForm1::repaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TForm1::repaintNow() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 // --- Decoder entry and timers -------------------------------------------------
 
@@ -259,7 +267,8 @@ DecoderInputs TForm1::decoderInputs() const {
     DecoderInputs in;
     in.thr = tbthr->value();
     for (unsigned b = 0; b < ModeButtonCount; ++b)
-        in.setDown(static_cast<ModeButton>(b), switchCells[static_cast<size_t>(b)].hidden->isChecked());
+        in.setDown(static_cast<ModeButton>(b),
+                   switchCells[static_cast<size_t>(b)].hidden->isChecked());
     const auto on = [this](const char* name) {
         const SwitchCell* c = const_cast<TForm1*>(this)->cell(name);
         return c != nullptr && c->toggle->isOn();
@@ -301,7 +310,8 @@ void TForm1::datacntrTimer() {
     // The bar's six LEDs; ALed6 shows the TCP client and is not the tick's.
     for (size_t i = 0; i < leds.size(); ++i)
         if (i != 5) leds[i]->setActive(false);
-    StatusBar1->setPanelText(0, QString::fromStdString(RatePanelText(handOver.takeCallbackCount())));
+    StatusBar1->setPanelText(0,
+                             QString::fromStdString(RatePanelText(handOver.takeCallbackCount())));
     OutputCount = decoder->takeOutputCount();
     StatusBar1->setPanelText(1, QString::fromStdString(RatePanelText(OutputCount)));
     UpdateSignalLeds();
@@ -440,7 +450,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm1::FormCanResize(int, int, bool& resize) { resize = false; }
+void TForm1::FormCanResize(int, int, bool& resize) {
+    resize = false;
+}
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -49,7 +49,7 @@ struct SwitchCell {
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The command line is the program's argv; the hand-over must outlive any
     // capture thread (the program keeps it for the whole process).
     TForm1(ReceiverLibrary& library, CaptureHandOver& handOver,
@@ -133,13 +133,16 @@ public:
     const std::array<int, 29>& tunerGains() const { return TunerGains; }
     bool tcpTextFeed() const { return TcpTextFeed; }
     bool uvdFeed() const { return UvdFeed; }
-    void setFeeds(bool tcp, bool uvd) { TcpTextFeed = tcp; UvdFeed = uvd; }
+    void setFeeds(bool tcp, bool uvd) {
+        TcpTextFeed = tcp;
+        UvdFeed = uvd;
+    }
 
     // Controls (object names equal the member names).
     QFrame* Panel1 = nullptr;
     std::array<QLabel*, 7> digitLabels{}; // Label1 .. Label7
     QLabel* Label24 = nullptr;
-    std::array<QLabel*, 3> unitLabels{};  // Label8 .. Label10
+    std::array<QLabel*, 3> unitLabels{}; // Label8 .. Label10
     QGroupBox* GroupBox3 = nullptr;
     QPushButton* butuneragc = nullptr;
     QSlider* tbgain = nullptr;
@@ -172,14 +175,14 @@ public:
     // The cell whose switch has this object name ("scmodea", ..., "sclocaltime").
     SwitchCell* cell(const char* switchName);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CreateControls();  // every control at its place, with its looks and start state
     void ConnectHandlers(); // every control event to its handler
     void setTuned(TunedFlag flag);

@@ -12,12 +12,16 @@ namespace veltrax {
 namespace {
 
 std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -50,9 +54,12 @@ ParsedLine parseLine(std::string_view line) {
 
 int digitValue(char c, int base) {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
     return d < base ? d : -1;
 }
 
@@ -93,8 +100,8 @@ bool parseInteger(std::string_view s, int& out) {
 bool looksLikeNumber(std::string_view s, char separator) {
     if (s.empty()) return false;
     for (char c : s) {
-        const bool ok = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' ||
-                        c == 'E' || c == separator;
+        const bool ok = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' ||
+                        c == separator;
         if (!ok) return false;
     }
     return true;
@@ -220,8 +227,7 @@ void IniFile::writeDouble(std::string_view section, std::string_view key, double
     writeValue(section, key, shortestNumberText(value, separator));
 }
 
-void IniFile::writeString(std::string_view section, std::string_view key,
-                          std::string_view value) {
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
     writeValue(section, key, value.substr(0, value.find_first_of("\r\n")));
 }
 
@@ -255,13 +261,15 @@ void IniFile::insertKey(const SectionRange& range, std::string line) {
 std::string IniFile::text() const {
     const char* eol = crlf_ ? "\r\n" : "\n";
     std::string out;
-    for (const std::string& line : lines_) out += line + eol;
+    for (const std::string& line : lines_)
+        out += line + eol;
     return out;
 }
 
 void IniFile::save() const {
     // Lines of a file that could not be read would be lost with it.
-    if (unreadable_ || writeWholeFile(path_, text(), FileSync::Synced) != 0) throw writeFailure(path_);
+    if (unreadable_ || writeWholeFile(path_, text(), FileSync::Synced) != 0)
+        throw writeFailure(path_);
 }
 
 } // namespace veltrax

@@ -21,7 +21,7 @@
 namespace veltrax {
 
 class IniFile {
-public:
+  public:
     explicit IniFile(std::string path);
 
     const std::string& path() const { return path_; }
@@ -50,8 +50,7 @@ public:
     void writeInteger(std::string_view section, std::string_view key, int value);
     void writeBool(std::string_view section, std::string_view key, bool value); // "1" / "0"
     // General form, up to 15 significant digits: 24.0 -> "24", 49.6 -> "49,6".
-    void writeDouble(std::string_view section, std::string_view key, double value,
-                     char separator);
+    void writeDouble(std::string_view section, std::string_view key, double value, char separator);
     // A line holds one value: the text is cut at its first line break.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
@@ -67,9 +66,9 @@ public:
     // temporary file is left behind.
     void save() const;
 
-private:
+  private:
     struct KeyLine {
-        size_t line;       // index into lines_
+        size_t line; // index into lines_
         std::string_view value;
     };
     // Where the first section of that name begins and ends: [header+1, end).

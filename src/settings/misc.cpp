@@ -19,7 +19,9 @@ std::string replaceChar(std::string_view text, char from, char to) {
     return out;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 } // namespace
 
@@ -52,8 +54,10 @@ std::string shortestNumberText(double value, char separator) {
 double textToDouble(std::string_view text, char separator) {
     std::string s(text);
     size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
     std::string core = s.substr(b, e - b);
     // Only the given separator is a decimal point; strtod reads the C library's.
     bool valid = !core.empty();
@@ -63,11 +67,14 @@ double textToDouble(std::string_view text, char separator) {
     char* end = nullptr;
     double v = valid ? std::strtod(forStrtod.c_str(), &end) : 0.0;
     if (!valid || end == forStrtod.c_str() || *end != '\0' || std::isnan(v) || std::isinf(v))
-        throw std::invalid_argument("'" + std::string(text) + "' is not a valid floating point value");
+        throw std::invalid_argument("'" + std::string(text) +
+                                    "' is not a valid floating point value");
     return v;
 }
 
-long roundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
+long roundHalfEven(double value) {
+    return std::lrint(std::nearbyint(value));
+}
 
 std::string PadZeros(std::string_view s, int width) {
     const auto length = static_cast<int>(s.size());
@@ -76,7 +83,9 @@ std::string PadZeros(std::string_view s, int width) {
     return out;
 }
 
-std::string DotString(int n) { return std::string(n > 0 ? static_cast<size_t>(n) : 0, '.'); }
+std::string DotString(int n) {
+    return std::string(n > 0 ? static_cast<size_t>(n) : 0, '.');
+}
 
 std::string GetVersionString() {
     return "V " + std::to_string(VELTRAX_VERSION_MAJOR) + "." +

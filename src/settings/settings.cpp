@@ -9,8 +9,8 @@ constexpr std::string_view Dadid = "dadid";
 
 // The save writes "all" right after "sls"; the load reads it after "rollcall".
 constexpr std::array<ModeButton, ModeButtonCount> ModeSaveOrder{
-    sbmodea, sbmodec, sbsls,  sball, sbmodes, sballcall, sbrollcall, sbmode1, sbmode2, sbdmex,
-    sbdmey,  sb10,    sb14,   sb19,  sb23,    sb3k1,     sb3k2,      sb3k3,   sb3k4,
+    sbmodea, sbmodec, sbsls, sball, sbmodes, sballcall, sbrollcall, sbmode1, sbmode2, sbdmex,
+    sbdmey,  sb10,    sb14,  sb19,  sb23,    sb3k1,     sb3k2,      sb3k3,   sb3k4,
 };
 
 std::string_view modeKey(ModeButton b) {
@@ -82,7 +82,8 @@ void writeSettings(IniFile& file, const SettingsValues& values, char decimalSepa
     writeSdr(file, values, decimalSeparator);
     file.writeInteger(Form, "left", values.formLeft);
     file.writeInteger(Form, "top", values.formTop);
-    for (ModeButton b : ModeSaveOrder) file.writeBool(Sdr, modeKey(b), values.modeButtons[b]);
+    for (ModeButton b : ModeSaveOrder)
+        file.writeBool(Sdr, modeKey(b), values.modeButtons[b]);
     writeExplorer(file, values);
     file.writeBool(Sdr, "localtime", values.localTime);
     file.writeBool(Sdr, "uvdonly", values.uvdOnly);

@@ -27,12 +27,12 @@ struct ModeKey {
 // The nineteen filter keys in the order the windows load them; the switch
 // clicks of the loading run in this order.
 inline constexpr std::array<ModeKey, ModeButtonCount> ModeKeysInLoadOrder{{
-    {sbmodea, "modea", true},   {sbmodec, "modec", true},     {sbsls, "sls", false},
-    {sbmodes, "modes", true},   {sballcall, "allcall", true}, {sbrollcall, "rollcall", true},
-    {sball, "all", true},       {sbmode1, "mode1", true},     {sbmode2, "mode2", true},
-    {sbdmex, "dmex", true},     {sbdmey, "dmey", true},       {sb10, "s10", true},
-    {sb14, "s14", true},        {sb19, "s19", true},          {sb23, "s23", true},
-    {sb3k1, "3k1", false},      {sb3k2, "3k2", false},        {sb3k3, "3k3", false},
+    {sbmodea, "modea", true}, {sbmodec, "modec", true},     {sbsls, "sls", false},
+    {sbmodes, "modes", true}, {sballcall, "allcall", true}, {sbrollcall, "rollcall", true},
+    {sball, "all", true},     {sbmode1, "mode1", true},     {sbmode2, "mode2", true},
+    {sbdmex, "dmex", true},   {sbdmey, "dmey", true},       {sb10, "s10", true},
+    {sb14, "s14", true},      {sb19, "s19", true},          {sb23, "s23", true},
+    {sb3k1, "3k1", false},    {sb3k2, "3k2", false},        {sb3k3, "3k3", false},
     {sb3k4, "3k4", false},
 }};
 
@@ -40,7 +40,8 @@ using ModeButtonStates = std::array<bool, ModeButtonCount>; // indexed by ModeBu
 
 constexpr ModeButtonStates defaultModeButtons() {
     ModeButtonStates down{};
-    for (const ModeKey& m : ModeKeysInLoadOrder) down[m.button] = m.defaultDown;
+    for (const ModeKey& m : ModeKeysInLoadOrder)
+        down[m.button] = m.defaultDown;
     return down;
 }
 
@@ -64,12 +65,12 @@ struct SettingsValues {
     // [dadid]
     int explorerLeft = 100;
     int explorerTop = 100;
-    int contrast = 4;      // ContrastOverview
-    int squelch = 12;      // SquelchOverview, key "threshold"
+    int contrast = 4; // ContrastOverview
+    int squelch = 12; // SquelchOverview, key "threshold"
     int ytspan = 8;
-    int contrastZoom = 4;  // ContrastZoom
-    int squelchZoom = 12;  // SquelchZoom, key "thresholdz"
-    std::string lastDir;   // DataDir; the program's folder when the key is missing
+    int contrastZoom = 4; // ContrastZoom
+    int squelchZoom = 12; // SquelchZoom, key "thresholdz"
+    std::string lastDir;  // DataDir; the program's folder when the key is missing
 };
 
 // The program's folder (with its trailing "/") followed by "veltrax.ini".

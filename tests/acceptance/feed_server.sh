@@ -104,9 +104,12 @@ exhausted)
   launch "$dir/p" -tcp -run
   connect_feed "$pid" "$dir/p/stderr"
   sleep 0.5
-  used=$(ls "/proc/$pid/fd" | wc -l)
+  # The limit that leaves exactly four free descriptor numbers below it
+  # (numbers may have gaps, and an inherited one may lie far above).
+  limit=$(ls "/proc/$pid/fd" | sort -n | awk '{ used[$1] = 1 }
+    END { free = 0; for (n = 0; free < 4; ++n) if (!(n in used)) ++free; print n }')
   soft_before=$(awk '/Max open files/ { print $4 }' "/proc/$pid/limits")
-  prlimit --pid "$pid" --nofile=$((used + 4)):
+  prlimit --pid "$pid" --nofile="$limit":
   open_idle 12 >"$dir/opened"
   wait_open "$dir/opened"
   before=$(cpu_ticks)
@@ -114,7 +117,10 @@ exhausted)
   spent=$(( $(cpu_ticks) - before ))
   responsive
   reports=$(grep -c "veltrax: error: Socket error on call accept, port 31003: " "$dir/p/stderr" || true)
-  [ "$reports" -eq 1 ] || { cat "$dir/p/stderr"; echo "$reports accept reports, one expected"; exit 1; }
+  [ "$reports" -eq 1 ] || {
+    cat "$dir/p/stderr"; ls -l "/proc/$pid/fd"; grep "Max open files" "/proc/$pid/limits"
+    echo "$reports accept reports, one expected (limit $limit)"; exit 1
+  }
   # 3.5 s of a spinning core would be 350 ticks; decoding takes a few.
   [ "$spent" -lt 175 ] || { echo "$spent ticks of CPU in 3.5 s: the server spins"; exit 1; }
   touch "$dir/release"; wait "$holder" || true; holder=

@@ -20,7 +20,7 @@ using namespace veltrax;
 
 class RecordingTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void loopedAtRealTimeForAMinute() {
         const QString recording = qEnvironmentVariable("VELTRAX_TEST_RECORDING");
         if (!QFile::exists(recording))
@@ -42,8 +42,8 @@ private slots:
         auto* datacntr = f.findChild<QTimer*>(QStringLiteral("datacntr"));
         QVERIFY(datacntr != nullptr);
         connect(datacntr, &QTimer::timeout, this, [&] {
-            ticks.push_back({clock.nsecsElapsed(), f.StatusBar1->panelText(0),
-                             f.StatusBar1->panelText(1)});
+            ticks.push_back(
+                {clock.nsecsElapsed(), f.StatusBar1->panelText(0), f.StatusBar1->panelText(1)});
         });
 
         // START after the command line's first tick: its one-second pause
@@ -62,7 +62,8 @@ private slots:
         while (clock.nsecsElapsed() - firstNs < 60'000'000'000LL) {
             QTest::qWait(2);
             if (f.frameCount() == frames) continue;
-            const QString at = QString("page %1 at %2 s").arg(f.frameCount())
+            const QString at = QString("page %1 at %2 s")
+                                   .arg(f.frameCount())
                                    .arg(double(clock.nsecsElapsed() - firstNs) / 1e9);
             QVERIFY2(f.frameCount() == frames + 1, qPrintable(at));
             QVERIFY2(f.lastDecodedBuffer() == (buffer + 1) % 3, qPrintable("skipped before " + at));
@@ -86,9 +87,10 @@ private slots:
             QStringList allowed;
             for (int n = int(std::floor(transfers)) - 1; n <= int(std::ceil(transfers)) + 1; ++n)
                 allowed << QString::fromStdString(RatePanelText(n));
-            QVERIFY2(allowed.contains(ticks[i].transfers),
-                     qPrintable(QString("tick %1 after %2 ms: \"%3\"")
-                                    .arg(i).arg(ms).arg(ticks[i].transfers)));
+            QVERIFY2(
+                allowed.contains(ticks[i].transfers),
+                qPrintable(
+                    QString("tick %1 after %2 ms: \"%3\"").arg(i).arg(ms).arg(ticks[i].transfers)));
             if (ticks[i].transfers == QStringLiteral("488/sec ")) ++reads488;
             if (ticks[i].groups.trimmed() != QStringLiteral("0/sec")) ++decodedTicks;
         }

@@ -4,12 +4,12 @@
 
 #include "app/error_report.h"
 #include "app/program_main.h"
-#include "support/program_run.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "mainwindow/tform1.h"
 #include "mainwindow/widgets/tcolorbutton.h"
 #include "mainwindow/widgets/tscswitchtoggle.h"
+#include "support/program_run.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,7 +55,7 @@ QSet<QString> kindsOf(const QStringList& lines) {
 
 class DecodingTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         qunsetenv("VELTRAX_SIM_IQ");
         qunsetenv("VELTRAX_SIM_LOOP");
@@ -70,14 +70,16 @@ private slots:
         const QStringList lines = run.listFor(30);
         const QSet<QString> kinds = kindsOf(lines);
         const QStringList expected = {
-            "A- ", "A= ", "A+ ", "a- ", "a= ", "a+ ", "s- ", "s= ", "s+ ", "C- ", "c- ", "c= ",
-            "c+ ", "S> ", "S< ", "1  ", "2  ", "X  ", "Y  ", "1K ", "1A ", "2K ", "2C ",
-            "3K ", "4K ", "K1 ", "K2 ", "K3 ", "K4 "};
+            "A- ", "A= ", "A+ ", "a- ", "a= ", "a+ ", "s- ", "s= ", "s+ ", "C- ",
+            "c- ", "c= ", "c+ ", "S> ", "S< ", "1  ", "2  ", "X  ", "Y  ", "1K ",
+            "1A ", "2K ", "2C ", "3K ", "4K ", "K1 ", "K2 ", "K3 ", "K4 "};
         for (const QString& k : expected)
-            QVERIFY2(kinds.contains(k), qPrintable("no \"" + k + "\" line among " +
-                                                   QString::number(lines.size())));
+            QVERIFY2(kinds.contains(k),
+                     qPrintable("no \"" + k + "\" line among " + QString::number(lines.size())));
         // Read replies carry their code on a second line.
-        QVERIFY(lines.filter(QRegularExpression("^K[1-4]  {25}UVD \\{[0-9A-F]{3}\\} => A:")).size() > 0);
+        QVERIFY(
+            lines.filter(QRegularExpression("^K[1-4]  {25}UVD \\{[0-9A-F]{3}\\} => A:")).size() >
+            0);
         QVERIFY(lines.filter(QRegularExpression(" \\*\\*\\*\\*$")).size() > 0);
     }
 
@@ -87,7 +89,8 @@ private slots:
     void rawLogRecordsTwentyPagesAndEndsOnAFailedFile() {
         qputenv("VELTRAX_SIM_SPEED", "8");
         const QDir dir(QCoreApplication::applicationDirPath());
-        for (int n = 0; n < 20; ++n) QFile::remove(dir.filePath(QString::number(n) + ".biw"));
+        for (int n = 0; n < 20; ++n)
+            QFile::remove(dir.filePath(QString::number(n) + ".biw"));
         QVERIFY(dir.mkpath("0.biw")); // a folder where the first file should go
         Run run;
         TForm1& f = run.form();

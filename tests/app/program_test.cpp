@@ -11,11 +11,11 @@
 #include "mainwindow/tform1.h"
 #include "mainwindow/widgets/tcolorbutton.h"
 
+#include "mainwindow/widgets/tmemo.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -57,17 +57,20 @@ int main(int argc, char** argv) {
     check(program->explorer().windowTitle().startsWith("veltrax - Signals-in-space explorer - "),
           "explorer caption");
     QString digits;
-    for (QLabel* l : form.digitLabels) digits += l->text();
+    for (QLabel* l : form.digitLabels)
+        digits += l->text();
     check(digits == "1030000", "read-out shows 1030.000");
 
     QTimer::singleShot(200, &form, [&] {
         check(form.isVisible(), "main window shown");
         QTest::mouseClick(form.ColorButton1, Qt::LeftButton);
         const QStringList lines = form.Memo1->toPlainText().split('\n');
-        check(lines.contains("Started...") && lines.last() == "Started ...", "START lines in the list");
+        check(lines.contains("Started...") && lines.last() == "Started ...",
+              "START lines in the list");
         QElapsedTimer t;
         t.start();
-        while (form.frameCount() < 2 && t.elapsed() < 15000) QTest::qWait(20);
+        while (form.frameCount() < 2 && t.elapsed() < 15000)
+            QTest::qWait(20);
         check(form.frameCount() >= 2, "buffers arrive from the capture thread");
         // The explorer button shows the explorer live with the zoom off, then hides it.
         form.sbsisex->click();
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
     check(rc == 0, "message loop ends with 0");
     check(ErrorReportCount() == 0, "no error report");
     // The close asked the read to end; it ends at the next transfer.
-    for (int i = 0; i < 100 && form.captureStreaming(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 100 && form.captureStreaming(); ++i)
+        QTest::qWait(10);
     check(!form.captureStreaming(), "capture thread ended");
     program.reset();
     std::printf("%d check(s) failed\n", failures);

@@ -13,7 +13,9 @@ namespace {
 
 // A receiver whose cancel call is counted.
 int cancelCalls = 0;
-int countCancel(rtlsdr_dev_t*) { return ++cancelCalls, 0; }
+int countCancel(rtlsdr_dev_t*) {
+    return ++cancelCalls, 0;
+}
 
 struct HandOverFixture : ::testing::Test {
     std::unique_ptr<CaptureHandOver> h = std::make_unique<CaptureHandOver>();
@@ -34,12 +36,14 @@ struct HandOverFixture : ::testing::Test {
         CaptureHandOver::SampleCallback(transfer.data(), AsyncBufLen, h.get());
     }
     void feedBuffer(unsigned char value) {
-        for (int i = 0; i < IqBufferBytes / AsyncBufLen; ++i) feed(value);
+        for (int i = 0; i < IqBufferBytes / AsyncBufLen; ++i)
+            feed(value);
     }
 };
 
 TEST_F(HandOverFixture, TwoHundredFiftyTransfersFillTheFirstBuffer) {
-    for (int i = 0; i < 249; ++i) feed(7);
+    for (int i = 0; i < 249; ++i)
+        feed(7);
     EXPECT_EQ(h->FullBufIndex(), -1);
     EXPECT_EQ(h->FillOffset(), 249 * AsyncBufLen);
     EXPECT_EQ(signals, 0);
@@ -94,7 +98,8 @@ int scriptedRead(rtlsdr_dev_t*, rtlsdr_read_async_cb_t cb, void* ctx, uint32_t b
     EXPECT_EQ(bufLen, static_cast<uint32_t>(AsyncBufLen));
     static unsigned char data[AsyncBufLen];
     auto* h = static_cast<CaptureHandOver*>(ctx);
-    for (int i = 0; i < scriptedTransfers && !h->stopRequested(); ++i) cb(data, bufLen, ctx);
+    for (int i = 0; i < scriptedTransfers && !h->stopRequested(); ++i)
+        cb(data, bufLen, ctx);
     return 0;
 }
 
@@ -107,7 +112,8 @@ TEST(CaptureThread, StreamsIntoTheHandOverUntilTheReadEnds) {
     TMyOwnThread thread(api, nullptr, *h);
     EXPECT_FALSE(thread.finished());
     thread.start();
-    for (int i = 0; i < 2000 && !thread.finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !thread.finished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(thread.finished());
     EXPECT_EQ(h->FullBufIndex(), 1);
     EXPECT_EQ(h->takeCallbackCount(), 600);

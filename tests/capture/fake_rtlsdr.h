@@ -54,9 +54,13 @@ inline void reset() {
     new (&s) Script();
 }
 
-inline rtlsdr_dev_t* theDevice() { return reinterpret_cast<rtlsdr_dev_t*>(0x1234); }
+inline rtlsdr_dev_t* theDevice() {
+    return reinterpret_cast<rtlsdr_dev_t*>(0x1234);
+}
 
-inline void copyString(char* dst, const std::string& s) { std::strncpy(dst, s.c_str(), 255); }
+inline void copyString(char* dst, const std::string& s) {
+    std::strncpy(dst, s.c_str(), 255);
+}
 
 inline RtlSdrApi makeApi() {
     RtlSdrApi a;
@@ -89,7 +93,8 @@ inline RtlSdrApi makeApi() {
         const Script& s = script();
         if (s.gainsResult != 0) return s.gainsResult;
         if (gains != nullptr)
-            for (size_t i = 0; i < s.gains.size(); ++i) gains[i] = s.gains[i];
+            for (size_t i = 0; i < s.gains.size(); ++i)
+                gains[i] = s.gains[i];
         return static_cast<int>(s.gains.size());
     };
     a.set_tuner_gain = [](rtlsdr_dev_t*, int g) {
@@ -101,9 +106,7 @@ inline RtlSdrApi makeApi() {
     a.set_tuner_gain_mode = [](rtlsdr_dev_t*, int m) { return script().gainModes.push_back(m), 0; };
     a.set_agc_mode = [](rtlsdr_dev_t*, int on) { return script().agcModes.push_back(on), 0; };
     a.set_sample_rate = [](rtlsdr_dev_t*, uint32_t) { return 0; };
-    a.get_sample_rate = [](rtlsdr_dev_t*) {
-        return script().sampleRateRead;
-    };
+    a.get_sample_rate = [](rtlsdr_dev_t*) { return script().sampleRateRead; };
     a.set_freq_correction = [](rtlsdr_dev_t*, int) { return 0; };
     a.get_freq_correction = [](rtlsdr_dev_t*) { return 0; };
     a.set_center_freq = [](rtlsdr_dev_t*, uint32_t hz) {
@@ -126,18 +129,21 @@ inline RtlSdrApi makeApi() {
 }
 
 class Library final : public ReceiverLibrary {
-public:
+  public:
     bool probe(LibraryProbe which) override {
         switch (which) {
-        case LibraryProbe::Receiver: return script().receiverPresent;
-        case LibraryProbe::Usb: return script().usbPresent;
-        case LibraryProbe::CRuntime: return script().cRuntimePresent;
+        case LibraryProbe::Receiver:
+            return script().receiverPresent;
+        case LibraryProbe::Usb:
+            return script().usbPresent;
+        case LibraryProbe::CRuntime:
+            return script().cRuntimePresent;
         }
         return false;
     }
     const RtlSdrApi* api() override { return &api_; }
 
-private:
+  private:
     RtlSdrApi api_ = makeApi();
 };
 

@@ -50,12 +50,14 @@ TEST(ReportLines, Texts) {
         {gainLine(229), "Gain: 22.9 dB"},
         {gainLine(-10), "Gain: -1 dB"},
     };
-    for (const Row& r : rows) EXPECT_EQ(r.actual, r.expected);
+    for (const Row& r : rows)
+        EXPECT_EQ(r.actual, r.expected);
 }
 
 TEST(ReportLines, TunerNames) {
     const char* names[] = {"", "Elonics E4000", "FC0012", "FC0013", "FC2580", "Rafael R820T", ""};
-    for (int t = 0; t <= 6; ++t) EXPECT_EQ(tunerName(t), names[t]) << t;
+    for (int t = 0; t <= 6; ++t)
+        EXPECT_EQ(tunerName(t), names[t]) << t;
     EXPECT_EQ(tunerName(-1), "");
 }
 
@@ -89,10 +91,10 @@ TEST(GainTable, ChoiceOfTheStoredGain) {
         {r820t, 49.6, 28, false},
         {r820t, 0.0, 0, false},
         {r820t, 22.9, 13, false},
-        {r820t, 24.0, 13, true},      // 29 div 2 = 14th item, 22.9 dB
+        {r820t, 24.0, 13, true}, // 29 div 2 = 14th item, 22.9 dB
         {{-10, 40, 70}, -1.0, 0, false},
-        {{-10, 40, 70}, 5.0, 0, true}, // 3 div 2 = first item
-        {{50}, 24.0, 0, true},         // a single listed item: 1 div 2 names none, take it
+        {{-10, 40, 70}, 5.0, 0, true},    // 3 div 2 = first item
+        {{50}, 24.0, 0, true},            // a single listed item: 1 div 2 names none, take it
         {{0, 9, 14, 27}, 0.94, 1, false}, // rounded to tenths: 9.4 -> 9
         {{0, 9, 14, 27}, 0.85, 1, true},  // no step: 4 div 2 = second item
         {{0, 2, 3}, 0.25, 1, false},      // 2.5 tenths round to the even 2

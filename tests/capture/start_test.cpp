@@ -8,14 +8,14 @@
 #include "mainwindow/tform1.h"
 #include "mainwindow/widgets/tcolorbutton.h"
 
+#include "mainwindow/widgets/tmemo.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
-#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -32,7 +32,9 @@ QStringList reportLines(TForm1& f) {
     return all.mid(BannerLines);
 }
 
-QString simPath() { return qEnvironmentVariable("VELTRAX_SIMRTL"); }
+QString simPath() {
+    return qEnvironmentVariable("VELTRAX_SIMRTL");
+}
 
 struct Rig {
     std::unique_ptr<CaptureHandOver> handOver = std::make_unique<CaptureHandOver>();
@@ -44,20 +46,22 @@ struct Rig {
     ~Rig() {
         // End the read before the buffers go.
         handOver->requestStop();
-        for (int i = 0; i < 300 && form->captureStreaming(); ++i) QTest::qWait(10);
+        for (int i = 0; i < 300 && form->captureStreaming(); ++i)
+            QTest::qWait(10);
     }
     void start() { form->BitBtn1Click(form->ColorButton1); }
 };
 
-const QStringList r820tGains = {
-    "0", "9", "14", "27", "37", "77", "87", "125", "144", "157", "166", "197", "207", "229", "254",
-    "280", "297", "328", "338", "364", "372", "386", "402", "421", "434", "439", "445", "480", "496"};
+const QStringList r820tGains = {"0",   "9",   "14",  "27",  "37",  "77",  "87",  "125",
+                                "144", "157", "166", "197", "207", "229", "254", "280",
+                                "297", "328", "338", "364", "372", "386", "402", "421",
+                                "434", "439", "445", "480", "496"};
 
 } // namespace
 
 class StartTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         fake::reset();
         qunsetenv("VELTRAX_SIM_FAIL");
@@ -144,16 +148,18 @@ private slots:
     void earlyStops_data() {
         QTest::addColumn<QString>("fail");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("no device") << "nodevice" << QStringList{"Started...", "No RTLSDR device found."};
+        QTest::newRow("no device")
+            << "nodevice" << QStringList{"Started...", "No RTLSDR device found."};
         QTest::newRow("strings unreadable")
             << "strings0"
             << QStringList{"Started...", "1 RTLSDR device(s) found.",
                            "Index:0; Cannot read device info:-1"};
         QTest::newRow("open fails")
             << "open"
-            << QStringList{"Started...", "1 RTLSDR device(s) found.",
-                           "Index:0;  Mfr:\"Veltrax\"; Prod:\"Simulated RTL2832U\"; Ser\":00000001\"",
-                           "Device:\"Simulated RTL2832U\"", "Device:0; Cannot open:-1"};
+            << QStringList{
+                   "Started...", "1 RTLSDR device(s) found.",
+                   "Index:0;  Mfr:\"Veltrax\"; Prod:\"Simulated RTL2832U\"; Ser\":00000001\"",
+                   "Device:\"Simulated RTL2832U\"", "Device:0; Cannot open:-1"};
     }
     void earlyStops() {
         QFETCH(QString, fail);
@@ -297,10 +303,10 @@ private slots:
         rig.form->butuneragc->setChecked(true); // with the gain box empty, only AUTO works
         rig.start();
         const QStringList lines = reportLines(*rig.form);
-        for (const char* line : {"Cannot read tuner type:0", "Cannot read XTAL freqs:-2",
-                                 "Cannot read device info:-3", "Cannot read tuner gains:-4",
-                                 "Cannot read sample rate:0", "Tuner gain set to AUTO",
-                                 "Cannot clear buffer-5"})
+        for (const char* line :
+             {"Cannot read tuner type:0", "Cannot read XTAL freqs:-2", "Cannot read device info:-3",
+              "Cannot read tuner gains:-4", "Cannot read sample rate:0", "Tuner gain set to AUTO",
+              "Cannot clear buffer-5"})
             QVERIFY2(lines.contains(line), line);
         QCOMPARE(lines.last(), QString("Started ..."));
         QCOMPARE(ErrorReportCount(), 0);
@@ -409,8 +415,10 @@ private slots:
         QTest::addColumn<int>("answer"); // 0: no box expected
         QTest::addColumn<bool>("stops");
         QTest::newRow("no switch") << QStringList{"veltrax"} << 0 << true;
-        QTest::newRow("No") << QStringList{"veltrax", "/EXITDIALOG"} << int(QMessageBox::No) << false;
-        QTest::newRow("Yes") << QStringList{"veltrax", "-exitdialog"} << int(QMessageBox::Yes) << true;
+        QTest::newRow("No") << QStringList{"veltrax", "/EXITDIALOG"} << int(QMessageBox::No)
+                            << false;
+        QTest::newRow("Yes") << QStringList{"veltrax", "-exitdialog"} << int(QMessageBox::Yes)
+                             << true;
         QTest::newRow("not the switch") << QStringList{"veltrax", "--exitdialog"} << 0 << true;
     }
     void stopAsksWithExitDialog() {
@@ -449,7 +457,8 @@ private slots:
         auto feed = [&](int transfers) {
             std::thread capture([&] {
                 for (int i = 0; i < transfers; ++i)
-                    CaptureHandOver::SampleCallback(transfer.data(), AsyncBufLen, rig.handOver.get());
+                    CaptureHandOver::SampleCallback(transfer.data(), AsyncBufLen,
+                                                    rig.handOver.get());
             });
             capture.join(); // the main thread handles no event meanwhile
         };

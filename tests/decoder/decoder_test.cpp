@@ -42,7 +42,8 @@ struct ScanFixture : ::testing::Test {
     }
     void clearPage() { std::fill(d->MagBuf(), d->MagBuf() + PageSamples, uint16_t{0}); }
     void put(int k, std::initializer_list<int> levels) {
-        for (int v : levels) d->MagBuf()[k++] = static_cast<uint16_t>(v);
+        for (int v : levels)
+            d->MagBuf()[k++] = static_cast<uint16_t>(v);
     }
     // The page sample k of the current frame, as the time base counts it.
     int64_t micros(int k) const { return (d->frameCount() * PageSamples + k) / 2; }
@@ -50,16 +51,18 @@ struct ScanFixture : ::testing::Test {
         sink.lines.clear();
         d->scanPage(in, sink);
         std::vector<int64_t> t;
-        for (const std::string& l : sink.lines) t.push_back(lineMicros(l));
+        for (const std::string& l : sink.lines)
+            t.push_back(lineMicros(l));
         return t;
     }
 };
 
 TEST(LowThreshold, ThreeBands) {
-    const int rows[][2] = {
-        // {thr, low}
-        {10, 6}, {12, 9}, {14, 9}, {15, 7}, {20, 10}, {44, 22}, {45, 30}, {100, 66}, {200, 132}};
-    for (const auto& r : rows) EXPECT_EQ(LowThreshold(r[0]), r[1]) << r[0];
+    const int rows[][2] = {// {thr, low}
+                           {10, 6},  {12, 9},  {14, 9},   {15, 7},   {20, 10},
+                           {44, 22}, {45, 30}, {100, 66}, {200, 132}};
+    for (const auto& r : rows)
+        EXPECT_EQ(LowThreshold(r[0]), r[1]) << r[0];
 }
 
 TEST_F(ScanFixture, ThresholdAndPeakRule) {
@@ -68,19 +71,21 @@ TEST_F(ScanFixture, ThresholdAndPeakRule) {
         std::vector<int> found;  // candidate positions output
     };
     const Row rows[] = {
-        {{25, 0}, {1000}},                 // equal to thr is a candidate
-        {{24, 0}, {}},                     // one less is not
-        {{30, 40, 35}, {1001}},            // steps once onto the higher neighbour
-        {{30, 40, 45}, {}},                // still rising after one step
-        {{40, 40}, {}},                    // flat top
+        {{25, 0}, {1000}},      // equal to thr is a candidate
+        {{24, 0}, {}},          // one less is not
+        {{30, 40, 35}, {1001}}, // steps once onto the higher neighbour
+        {{30, 40, 45}, {}},     // still rising after one step
+        {{40, 40}, {}},         // flat top
         {{30, 40, 45, 0}, {}},
     };
     for (const Row& r : rows) {
         clearPage();
-        for (size_t i = 0; i < r.levels.size(); ++i) put(1000 + static_cast<int>(i), {r.levels[i]});
+        for (size_t i = 0; i < r.levels.size(); ++i)
+            put(1000 + static_cast<int>(i), {r.levels[i]});
         d->setLastOutUs(0);
         std::vector<int64_t> expected;
-        for (int k : r.found) expected.push_back(micros(k));
+        for (int k : r.found)
+            expected.push_back(micros(k));
         EXPECT_EQ(scan(), expected) << r.levels.size() << " levels from " << r.levels[0];
     }
 }
@@ -115,8 +120,8 @@ TEST_F(ScanFixture, DeadTimeOf100MicrosecondsAfterAnOutput) {
 }
 
 TEST_F(ScanFixture, DeadTimeCarriesAcrossThePageBoundary) {
-    const int lastK = 1023800; // 100 us before the next page's first sample
-    for (int firstK : {0, 2}) {    // 100 us and 101 us after the output
+    const int lastK = 1023800;  // 100 us before the next page's first sample
+    for (int firstK : {0, 2}) { // 100 us and 101 us after the output
         clearPage();
         put(lastK, {60, 0});
         d->setFrameCount(1);
@@ -137,23 +142,26 @@ TEST_F(ScanFixture, CandidatesEndBeforeTheLast102Samples) {
     } rows[] = {
         {1023897, {30, 40, 0}, {1023898}}, // steps onto 1,023,898 and is examined
         {1023897, {30, 0}, {1023897}},
-        {1023898, {40, 0}, {}},            // no candidate starts there
+        {1023898, {40, 0}, {}}, // no candidate starts there
         {1023899, {40, 0}, {}},
-        {0, {40, 0}, {0}},                 // the first sample is a candidate too
+        {0, {40, 0}, {0}}, // the first sample is a candidate too
     };
     for (const auto& r : rows) {
         clearPage();
-        for (size_t i = 0; i < r.levels.size(); ++i) put(r.at + static_cast<int>(i), {r.levels[i]});
+        for (size_t i = 0; i < r.levels.size(); ++i)
+            put(r.at + static_cast<int>(i), {r.levels[i]});
         d->setLastOutUs(0);
         std::vector<int64_t> expected;
-        for (int k : r.found) expected.push_back(micros(k));
+        for (int k : r.found)
+            expected.push_back(micros(k));
         EXPECT_EQ(scan(), expected) << r.at;
     }
 }
 
 TEST_F(ScanFixture, QuietPageGivesNothingAndCountsFollowTheOutputs) {
     clearPage();
-    for (int k = 0; k < PageSamples; k += 7) put(k, {24});
+    for (int k = 0; k < PageSamples; k += 7)
+        put(k, {24});
     EXPECT_TRUE(scan().empty());
     EXPECT_EQ(d->takeOutputCount(), 0);
 
@@ -195,8 +203,8 @@ struct InterrogationScan : ScanFixture {
 
 TEST_F(InterrogationScan, SlsAndModeCFollowP2) {
     struct Row {
-        int p3;      // 16: Mode 3/A, 42: Mode C
-        int p2;      // level at 2 us
+        int p3; // 16: Mode 3/A, 42: Mode C
+        int p2; // level at 2 us
         bool sls, modeA, modeC, allCall;
         bool shown;
     };
@@ -234,10 +242,14 @@ TEST(Demodulation, MagnitudesAndSignedValues) {
         int mag, si, sq;
     } rows[] = {
         // {sample, I byte, Q byte, magnitude, I-128, Q-128}
-        {0, 0, 0, 256, -128, -128}, {1, 255, 255, 254, 127, 127}, {2, 128, 128, 0, 0, 0},
-        {3, 130, 120, 10, 2, -8},   {PageSamples - 1, 0, 255, 255, -128, 127},
+        {0, 0, 0, 256, -128, -128},
+        {1, 255, 255, 254, 127, 127},
+        {2, 128, 128, 0, 0, 0},
+        {3, 130, 120, 10, 2, -8},
+        {PageSamples - 1, 0, 255, 255, -128, 127},
     };
-    for (const auto& r : rows) iq[2 * r.k] = r.i, iq[2 * r.k + 1] = r.q;
+    for (const auto& r : rows)
+        iq[2 * r.k] = r.i, iq[2 * r.k + 1] = r.q;
     d->takeBuffer(iq.data());
     EXPECT_EQ(d->frameCount(), 1);
     for (const auto& r : rows) {
@@ -262,7 +274,8 @@ TEST(Replay, CyclesThroughTheRingAndWrapsWithTheTestLine) {
     AltitudeCodeTable table{};
     auto d = std::make_unique<InterrogationDecoder>(table);
     auto ring = std::make_unique<WordRing>();
-    for (int p = 0; p < RingPages; ++p) ring->pages[static_cast<size_t>(p)][777] = static_cast<uint16_t>(p + 1);
+    for (int p = 0; p < RingPages; ++p)
+        ring->pages[static_cast<size_t>(p)][777] = static_cast<uint16_t>(p + 1);
     for (int round = 0; round < 2; ++round)
         for (int p = 0; p < RingPages; ++p) {
             EXPECT_EQ(d->replay(*ring), p == RingPages - 1);

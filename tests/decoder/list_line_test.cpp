@@ -12,7 +12,9 @@
 namespace veltrax {
 namespace {
 
-Kind kindOf(const char* s) { return {s[0], s[1], s[2]}; }
+Kind kindOf(const char* s) {
+    return {s[0], s[1], s[2]};
+}
 
 // A whole page on the heap: magnitudes and signed I and Q.
 struct TestPage {
@@ -67,7 +69,9 @@ std::string tcpListLine(const TestPage& page, const Group& g, DecoderInputs in) 
 }
 
 // Cell i of a line whose cells all have two characters.
-std::string cellAt(const std::string& line, int i) { return line.substr(28 + 4 * size_t(i), 2); }
+std::string cellAt(const std::string& line, int i) {
+    return line.substr(28 + 4 * size_t(i), 2);
+}
 
 TEST(ListLine, FormatLevel2Cells) {
     // {level, "dec", text}
@@ -94,8 +98,8 @@ TEST(ListLine, FormatLevel3Cells) {
         bool dec;
         const char* expected;
     } rows[] = {
-        {7, true, "007"},   {42, true, "042"},  {150, true, "150"},  {256, true, "256"},
-        {7, false, "007"},  {60, false, "03C"}, {255, false, "0FF"}, {256, false, "100"},
+        {7, true, "007"},  {42, true, "042"},  {150, true, "150"},  {256, true, "256"},
+        {7, false, "007"}, {60, false, "03C"}, {255, false, "0FF"}, {256, false, "100"},
     };
     for (const auto& r : rows) {
         char out[3];
@@ -113,7 +117,7 @@ TEST(ListLine, TimeTextWrapsAtMidnight) {
         {0, "00:00:00.000.000"},
         {3723004005, "01:02:03.004.005"},
         {86399999999, "23:59:59.999.999"},
-        {86400000000, "00:00:00.000.000"},          // midnight passed
+        {86400000000, "00:00:00.000.000"}, // midnight passed
         {86400000000 + 3599999999, "00:59:59.999.999"},
         {2 * 86400000000 + 61000001, "00:01:01.000.001"},
     };
@@ -270,18 +274,15 @@ TEST(ListLine, ModeSWithThrOnBlanksCells0To6AndSignsTheRest) {
     g.kind = kindOf("S> ");
     const size_t k = size_t(g.k);
     for (size_t n = 0; n < 51; ++n) {
-        page.mag[k + n] = n % 2 ? 50 : 3;           // odd cells strong, even weak
-        page.i[k + n] = int8_t(n % 3 ? 10 : -10);   // every third cell negative
+        page.mag[k + n] = n % 2 ? 50 : 3;         // odd cells strong, even weak
+        page.i[k + n] = int8_t(n % 3 ? 10 : -10); // every third cell negative
     }
     DecoderInputs in;
     in.thrOn = true;
     const std::string line = tcpListLine(page, g, in);
     ASSERT_EQ(line.size(), 232u);
     for (int i = 0; i < 51; ++i) {
-        const char* expected = i >= 7 ? (i % 3 ? "++" : "//")
-                               : i % 2 ? "32"
-                               : i == 4 ? ".."
-                                        : "__";
+        const char* expected = i >= 7 ? (i % 3 ? "++" : "//") : i % 2 ? "32" : i == 4 ? ".." : "__";
         EXPECT_EQ(cellAt(line, i), expected) << i;
     }
     EXPECT_EQ(line[0], '#'); // cell 9 is "//" between "++" cells 8 and 10
@@ -293,7 +294,8 @@ enum class Sent { None, List, Uvd, UvdOnly, Code };
 Sent typeOf(const std::string& s) {
     if (s.empty()) return Sent::None;
     if (s[0] == '*') return Sent::Code;
-    if (s.size() > 33 && s.compare(3, 25, std::string(25, ' ')) == 0 && s.compare(28, 5, "UVD {") == 0)
+    if (s.size() > 33 && s.compare(3, 25, std::string(25, ' ')) == 0 &&
+        s.compare(28, 5, "UVD {") == 0)
         return Sent::Uvd;
     if (s.size() > 28 && s[28] == '{') return Sent::UvdOnly;
     return Sent::List;
@@ -345,7 +347,8 @@ TEST(ListLine, OutputRouting) {
         if (r.pending) uvd.abtext.assign("A:12345 12345 - B:12345 12345 ***");
         const RecordingSink sink = runOutput(page, g, in, uvd);
         std::vector<Sent> listed;
-        for (const std::string& s : sink.list) listed.push_back(typeOf(s));
+        for (const std::string& s : sink.list)
+            listed.push_back(typeOf(s));
         EXPECT_EQ(listed, r.list) << "row " << n;
         ASSERT_LE(sink.tcp.size(), 1u) << "row " << n;
         const std::string tcp = sink.tcp.empty() ? "" : sink.tcp[0];
@@ -373,10 +376,8 @@ TEST(ListLine, UvdLineLayoutAndGroupLevel) {
         const char* level;
     } rows[] = {
         {false, 64, 80, 96, 112, "058"}, // 352 / 4 = 88
-        {true, 64, 80, 96, 112, "088"},
-        {false, 256, 256, 256, 256, "100"},
-        {true, 7, 7, 7, 7, "007"},
-        {true, 150, 150, 151, 150, "150"}, // 601 / 4 rounds down
+        {true, 64, 80, 96, 112, "088"},  {false, 256, 256, 256, 256, "100"},
+        {true, 7, 7, 7, 7, "007"},       {true, 150, 150, 151, 150, "150"}, // 601 / 4 rounds down
         {false, 3, 0, 0, 0, "000"},
     };
     for (const auto& r : rows) {

@@ -70,12 +70,11 @@ TEST(StripGeometry, LevelToY) {
         double level;
         int spanPosition, y; // for H = 100
     } rows[] = {
-        {20, 8, 38},    // 62.5 rounds to 62
-        {256, 5, 0},    // reaches the top edge
-        {64, 8, -100},  // leaves the image at the top
-        {0, 5, 100},
-        {32, 5, 88},    // 12.5 rounds to 12
-        {96, 5, 62},    // 37.5 rounds to 38
+        {20, 8, 38},                // 62.5 rounds to 62
+        {256, 5, 0},                // reaches the top edge
+        {64, 8, -100},              // leaves the image at the top
+        {0, 5, 100},   {32, 5, 88}, // 12.5 rounds to 12
+        {96, 5, 62},                // 37.5 rounds to 38
         {1, 8, 97},
     };
     for (const auto& r : rows)
@@ -88,11 +87,10 @@ TEST(StripGeometry, ColumnToSample) {
         int x, stripY, zoomPos;
         int row, col; // of the page sample the column shows
     } rows[] = {
-        {0, 0, 0, 1, 0},      {1, 0, 0, 1, 0},      {999, 0, 0, 1, 499},
-        {1000, 0, 0, 2, 0},   // past the row: the next row's first sample
-        {-2, 2, 0, 1, 499},   // before it: the previous row's last sample
-        {600, 100, 1, 115, 300},
-        {998, 511, 28, 2047, 499},
+        {0, 0, 0, 1, 0},          {1, 0, 0, 1, 0},
+        {999, 0, 0, 1, 499},      {1000, 0, 0, 2, 0}, // past the row: the next row's first sample
+        {-2, 2, 0, 1, 499},                           // before it: the previous row's last sample
+        {600, 100, 1, 115, 300},  {998, 511, 28, 2047, 499},
         {1000, 511, 28, 2047, 0}, // past the page: row 2,047
     };
     for (const auto& r : rows) {
@@ -125,7 +123,7 @@ TEST(ReplyPulses, WeightedPairsDividedByEightWithTheFractionDropped) {
         Slot slot;
         int fromRamp, fromRamp8; // s_i = i, s_i = 8 i
     } rows[] = {
-        {F1, 0, 1},   {C1, 2, 22},  {A4, 17, 142}, {X, 20, 166},
+        {F1, 0, 1},    {C1, 2, 22},   {A4, 17, 142}, {X, 20, 166},
         {B1, 23, 186}, {D4, 38, 306}, {F2, 41, 330},
     };
     for (const auto& r : rows) {
@@ -140,11 +138,9 @@ TEST(ReplyPulses, FramingAndCodePulsesAgainstTheSquelch) {
         bool framed;
         uint16_t a;
     } rows[] = {
-        {20, 0, 20, 20, true, 0},   // framing at the squelch passes, a code pulse there is absent
-        {20, 20, 20, 21, true, 4},  // X at the squelch is still empty
-        {19, 0, 50, 50, false, 4},
-        {50, 0, 19, 50, false, 4},
-        {50, 21, 50, 50, false, 4},
+        {20, 0, 20, 20, true, 0},  // framing at the squelch passes, a code pulse there is absent
+        {20, 20, 20, 21, true, 4}, // X at the squelch is still empty
+        {19, 0, 50, 50, false, 4}, {50, 0, 19, 50, false, 4}, {50, 21, 50, 50, false, 4},
     };
     for (const auto& r : rows) {
         ReplyPulses p{};
@@ -163,9 +159,9 @@ TEST(ReplyDecodeTest, CodesAndFlightLevels) {
         {{}, "Mode A: 0000", "Mode C: ---"},
         {{A1, A4, B1, C2, D4}, "Mode A: 5124", "Mode C: FL350"}, // 35,000 ft
         {{A2, A4, B1, B4, C2}, "Mode A: 6520", "Mode C: FL100"},
-        {{B2, B4, C1, C2}, "Mode A: 0630", "Mode C: FL001"},     // 100 ft
-        {{B2, B4, C2}, "Mode A: 0620", "Mode C: FL000"},         // 0 ft
-        {{C4}, "Mode A: 0040", "Mode C: ---"},                   // -1,200 ft
+        {{B2, B4, C1, C2}, "Mode A: 0630", "Mode C: FL001"}, // 100 ft
+        {{B2, B4, C2}, "Mode A: 0620", "Mode C: FL000"},     // 0 ft
+        {{C4}, "Mode A: 0040", "Mode C: ---"},               // -1,200 ft
     };
     for (const auto& r : rows) {
         Rig rig;
@@ -183,8 +179,8 @@ TEST(ReplyDecodeTest, ModeCLimits) {
         int32_t feet;
         const char* text;
     } rows[] = {
-        {-100, "Mode C: ---"},  {0, "Mode C: FL000"},     {48900, "Mode C: FL489"},
-        {49000, "Mode C: ---"}, {-9999, "Mode C: ---"},   {1200, "Mode C: FL012"},
+        {-100, "Mode C: ---"},  {0, "Mode C: FL000"},   {48900, "Mode C: FL489"},
+        {49000, "Mode C: ---"}, {-9999, "Mode C: ---"}, {1200, "Mode C: FL012"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(modeCText(r.feet), r.text) << r.feet;
@@ -236,8 +232,8 @@ TEST(ReplyDecodeTest, NoDataDecodesOnlyWithSquelchZero) {
 TEST(StripClick, MarkersAndReadOuts) {
     Rig rig;
     rig.reply(100, {A1, A2, A4, B1, B2, B4, F2});
-    const StripContext zoomOffline{.page = rig.page->data(), .live = false, .zoom = true,
-                                   .squelch = Squelch};
+    const StripContext zoomOffline{
+        .page = rig.page->data(), .live = false, .zoom = true, .squelch = Squelch};
     CursorState s;
     s.WhtStripY = StripY, s.WhtZoomPos = ZoomPos; // its row is read although WHT is unset
 
@@ -288,28 +284,35 @@ std::vector<Expected> background() {
 
 TEST(StripPicture, DrawingOrderWithEverythingShown) {
     Rig rig;
-    rig.sample(ReplyRow, 10) = 128;     // WHT row: stems at x 20 and 21
-    rig.sample(64 * 3 + 6, 10) = 64;    // RED row: strip row 10 at zoom position 3
+    rig.sample(ReplyRow, 10) = 128;  // WHT row: stems at x 20 and 21
+    rig.sample(64 * 3 + 6, 10) = 64; // RED row: strip row 10 at zoom position 3
     CursorState s;
     s.WhtTimeMs = 1, s.WhtStripY = StripY, s.WhtZoomPos = ZoomPos;
     s.RedTimeMs = 2, s.RedStripY = 10, s.RedZoomPos = 3;
     s.StripMarker1X = 100, s.StripMarker2X = 300;
-    const StripInputs in{.page = rig.page->data(), .heightPx = 100, .spanPosition = 8,
-                         .threshold = 20, .squelch = 32};
+    const StripInputs in{.page = rig.page->data(),
+                         .heightPx = 100,
+                         .spanPosition = 8,
+                         .threshold = 20,
+                         .squelch = 32};
     const std::vector<StripPrimitive> pic = stripPicture(s, in);
 
     std::vector<Expected> want = background();
-    want.insert(want.end(), {{StripShape::Stems, StripWhite},   {StripShape::Stems, StripRed},
-                             {StripShape::Line, StripCyan},     {StripShape::Line, StripCyan},
-                             {StripShape::Line, StripMagenta},  {StripShape::Line, StripMagenta},
-                             {StripShape::Text, StripWhite},    {StripShape::Line, StripGreen},
+    want.insert(want.end(), {{StripShape::Stems, StripWhite},
+                             {StripShape::Stems, StripRed},
+                             {StripShape::Line, StripCyan},
+                             {StripShape::Line, StripCyan},
+                             {StripShape::Line, StripMagenta},
+                             {StripShape::Line, StripMagenta},
+                             {StripShape::Text, StripWhite},
+                             {StripShape::Line, StripGreen},
                              {StripShape::Line, StripCyan}});
     expectOrder(pic, want);
     if (pic.size() != want.size()) return;
 
     using P = std::vector<StripPoint>;
-    EXPECT_EQ(pic[1].points, (P{{100, 100}, {100, 90}}));   // first tick from the bottom
-    EXPECT_EQ(pic[2].points, (P{{100, 0}, {100, 10}}));     // and from the top
+    EXPECT_EQ(pic[1].points, (P{{100, 100}, {100, 90}})); // first tick from the bottom
+    EXPECT_EQ(pic[2].points, (P{{100, 0}, {100, 10}}));   // and from the top
     EXPECT_EQ(pic[18].points, (P{{900, 0}, {900, 10}}));
     EXPECT_EQ(pic[19].points, (P{{0, 25}, {1000, 25}}));
     EXPECT_EQ(pic[21].points, (P{{0, 75}, {1000, 75}}));
@@ -337,8 +340,13 @@ TEST(StripPicture, OnlyWhatIsSet) {
     } rows[] = {
         {0, 0, 0, 0, {}},
         {0, 2, -1, -1, {{StripShape::Stems, StripRed}}}, // only the RED trace
-        {1, 0, 0, 300, {{StripShape::Stems, StripWhite}, {StripShape::Line, StripMagenta},
-                        {StripShape::Line, StripMagenta}}}, // marker at 0: no marker, no text
+        {1,
+         0,
+         0,
+         300,
+         {{StripShape::Stems, StripWhite},
+          {StripShape::Line, StripMagenta},
+          {StripShape::Line, StripMagenta}}}, // marker at 0: no marker, no text
         {0, 0, 100, -1, {{StripShape::Line, StripCyan}, {StripShape::Line, StripCyan}}},
     };
     for (const auto& r : rows) {

@@ -19,31 +19,33 @@ struct Rig {
         return (*page)[static_cast<size_t>(row * RasterColumns + col)];
     }
     CursorContext offline(int pos) const {
-        return {.page = page->data(), .dataValid = true, .live = false, .zoom = true,
-                .zoomPosition = pos, .pageOffsetMs = 512};
+        return {.page = page->data(),
+                .dataValid = true,
+                .live = false,
+                .zoom = true,
+                .zoomPosition = pos,
+                .pageOffsetMs = 512};
     }
 };
 
 TEST(CursorRounding, HalvesGoToEven) {
     const struct {
         double v, rounded;
-    } rows[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {62.5, 62}, {-0.5, 0}, {-1.5, -2}, {2.4, 2}, {2.6, 3}};
+    } rows[] = {{0.5, 0},  {1.5, 2},   {2.5, 2}, {62.5, 62},
+                {-0.5, 0}, {-1.5, -2}, {2.4, 2}, {2.6, 3}};
     for (const auto& r : rows)
         EXPECT_EQ(RoundHalfEven(r.v), r.rounded) << r.v;
 }
 
 TEST(CursorTime, PixelToTimeAndBackAtTheScreenEdges) {
     const struct {
-        int x, y, pos;  // window pixel, zoom position
-        double timeMs;  // PixelToTime
-        int glX, glY;   // TimeToScreen: left of the column, top of the 2-pixel row
+        int x, y, pos; // window pixel, zoom position
+        double timeMs; // PixelToTime
+        int glX, glY;  // TimeToScreen: left of the column, top of the 2-pixel row
     } rows[] = {
-        {0, 0, 0, 0.0, 0, 512},
-        {999, 511, 0, 63.9995, 998, 2},
-        {0, 0, 28, 448.0, 0, 512},
-        {999, 511, 28, 511.9995, 998, 2},
-        {600, 100, 28, 460.65, 600, 412},
-        {1, 3, 14, 224.25, 0, 510},
+        {0, 0, 0, 0.0, 0, 512},           {999, 511, 0, 63.9995, 998, 2},
+        {0, 0, 28, 448.0, 0, 512},        {999, 511, 28, 511.9995, 998, 2},
+        {600, 100, 28, 460.65, 600, 412}, {1, 3, 14, 224.25, 0, 510},
     };
     for (const auto& r : rows) {
         const double t = PixelToTime(r.x, r.y, r.pos);
@@ -77,18 +79,18 @@ TEST(CursorSample, ReadsTheRowAfterTheTimeAndNeverLeavesThePage) {
         int row, col;
     } rows[] = {
         {0.0, 10, 1, 0},
-        {0.00025, 10, 1, 0},              // half a sample rounds to the even column 0
-        {0.00075, 12, 1, 2},              // 1.5 to 2
-        {0.00125, 12, 1, 2},              // 2.5 to 2
+        {0.00025, 10, 1, 0},                     // half a sample rounds to the even column 0
+        {0.00075, 12, 1, 2},                     // 1.5 to 2
+        {0.00125, 12, 1, 2},                     // 2.5 to 2
         {PixelToTime(600, 100, 0), 37, 51, 300}, // the sample pixel (600, 100) shows
-        {0.24975, 20, 2, 0},              // rounds to column 500: the next row's first sample
-        {511.9995, 99, 2047, 499},        // past the end: row 2,047
+        {0.24975, 20, 2, 0},       // rounds to column 500: the next row's first sample
+        {511.9995, 99, 2047, 499}, // past the end: row 2,047
         {600.0, 98, 2047, 0},
         // The snap's lowest row below pixel (600, 509) at position 28: past
         // the end, the last row in the time's own column.
         {PixelToTime(600, 509, 28) + 0.5, 97, 2047, 300},
-        {1e300, 98, 2047, 0},             // far past the end: no overflow
-        {-0.0005, 0, -1, -1},             // before the page: 0, nothing read
+        {1e300, 98, 2047, 0}, // far past the end: no overflow
+        {-0.0005, 0, -1, -1}, // before the page: 0, nothing read
         {-0.5, 0, -1, -1},
     };
     for (const auto& r : rows) {
@@ -105,11 +107,8 @@ TEST(CursorSample, MaxWithIndexTakesTheFirstLargest) {
         std::array<int, 5> a;
         int value, index;
     } rows[] = {
-        {{1, 2, 3, 2, 1}, 3, 2},
-        {{5, 5, 5, 5, 5}, 5, 0},
-        {{0, 0, 0, 7, 7}, 7, 3},
-        {{9, 0, 0, 0, 0}, 9, 0},
-        {{-3, -2, -9, -2, -4}, -2, 1},
+        {{1, 2, 3, 2, 1}, 3, 2}, {{5, 5, 5, 5, 5}, 5, 0},       {{0, 0, 0, 7, 7}, 7, 3},
+        {{9, 0, 0, 0, 0}, 9, 0}, {{-3, -2, -9, -2, -4}, -2, 1},
     };
     for (const auto& r : rows) {
         const MaxAt m = MaxWithIndex(r.a);
@@ -127,10 +126,8 @@ TEST(CursorSnap, MovesToTheStrongestOfFiveRows) {
     } rows[] = {
         {-1, -0.5, 96},   // flat: the earliest row, two rows earlier
         {116, 0.25, 102}, // one row below
-        {117, 0.5, 104},
-        {113, -0.5, 96},
-        {115, 0.0, 100},
-        {118, -0.5, 96},  // out of reach: flat again
+        {117, 0.5, 104},  {113, -0.5, 96},
+        {115, 0.0, 100},  {118, -0.5, 96}, // out of reach: flat again
     };
     for (const auto& r : rows) {
         Rig rig;

@@ -5,7 +5,6 @@
 
 #include "app/error_report.h"
 #include "app/program_main.h"
-#include "support/program_run.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "explorer/jpeg_writer.h"
@@ -15,6 +14,7 @@
 #include "mainwindow/tform1.h"
 #include "mainwindow/widgets/tcolorbutton.h"
 #include "mainwindow/widgets/tstatusbar.h"
+#include "support/program_run.h"
 
 #include <QAction>
 #include <QDir>

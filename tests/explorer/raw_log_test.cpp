@@ -171,7 +171,7 @@ TEST_F(RawLogSet, ShortOrUnreadableFilesStopWithAnErrorNamingTheFile) {
 }
 
 TEST_F(RawLogSet, AnUnwritableFileIsSkippedAndReported) {
-    fs::create_directory(dir + "5.biw");  // root may write anywhere, but not into a folder
+    fs::create_directory(dir + "5.biw"); // root may write anywhere, but not into a folder
     fs::create_directory(dir + "17.biw");
     const RawLogSaveResult s = saveRawLogSet(dir, *saved);
     EXPECT_FALSE(s.complete());
@@ -291,19 +291,18 @@ TEST(RawLogFolders, SubfoldersOnlySorted) {
 }
 
 TEST(RawLogFolders, MountedVolumesKeepRealFileSystemsAndRoot) {
-    const std::string mounts =
-        "overlay / overlay rw,relatime 0 0\n"
-        "proc /proc proc rw 0 0\n"
-        "sysfs /sys sysfs rw 0 0\n"
-        "tmpfs /dev/shm tmpfs rw 0 0\n"
-        "devpts /dev/pts devpts rw 0 0\n"
-        "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
-        "/dev/sda2 /home ext4 rw 0 0\n"
-        "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
-        "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
-        "/dev/sda1 /boot/efi vfat rw 0 0\n"
-        "/dev/sda2 /home ext4 rw 0 0\n"
-        "short line\n";
+    const std::string mounts = "overlay / overlay rw,relatime 0 0\n"
+                               "proc /proc proc rw 0 0\n"
+                               "sysfs /sys sysfs rw 0 0\n"
+                               "tmpfs /dev/shm tmpfs rw 0 0\n"
+                               "devpts /dev/pts devpts rw 0 0\n"
+                               "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                               "/dev/sda2 /home ext4 rw 0 0\n"
+                               "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
+                               "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
+                               "/dev/sda1 /boot/efi vfat rw 0 0\n"
+                               "/dev/sda2 /home ext4 rw 0 0\n"
+                               "short line\n";
     EXPECT_EQ(parseMountedVolumes(mounts),
               (std::vector<std::string>{"/", "/boot/efi", "/home", "/media/usb stick"}));
 

@@ -10,14 +10,16 @@
 namespace veltrax {
 namespace {
 
-std::string shown(const KeypadState& s) { return std::string(s.digits.begin(), s.digits.end()); }
+std::string shown(const KeypadState& s) {
+    return std::string(s.digits.begin(), s.digits.end());
+}
 
 TEST(Keypad, Sequences) {
     struct Row {
-        const char* keys;      // typed, E = Enter, X = Esc
-        const char* readout;   // the seven digits afterwards
-        uint32_t tunedHz;      // last frequency tuned, 0 for none
-        bool openAfter;        // an entry still open (digits white)
+        const char* keys;    // typed, E = Enter, X = Esc
+        const char* readout; // the seven digits afterwards
+        uint32_t tunedHz;    // last frequency tuned, 0 for none
+        bool openAfter;      // an entry still open (digits white)
     };
     const Row rows[] = {
         {"123E", "  00123", 123000, false},
@@ -26,11 +28,11 @@ TEST(Keypad, Sequences) {
         {"1090125", "1090500", 1090500000, false}, // 5th and 6th digits dropped
         {"2000000", " 200000", 0, true},           // seventh digit refused above 1 GHz
         {"2000000E", " 200000", 200000000, false},
-        {"5E", "1030000", 0, false},               // too short: abandoned
+        {"5E", "1030000", 0, false}, // too short: abandoned
         {"12X", "1030000", 0, false},
         {"X", "1030000", 0, false},
         {"99", "     99", 0, true},
-        {"1a2", "     12", 0, true},               // other keys do nothing
+        {"1a2", "     12", 0, true}, // other keys do nothing
     };
     for (const Row& r : rows) {
         KeypadState s;
@@ -71,10 +73,12 @@ TEST(Keypad, WhatEachKeyAsksOfTheWindow) {
 
     // The seventh digit applies the entry without moving the focus; a refused
     // one is not consumed.
-    for (char k : std::string("109012")) FormKeyPress(s, k, true, 0);
+    for (char k : std::string("109012"))
+        FormKeyPress(s, k, true, 0);
     const KeypadAction seventh = FormKeyPress(s, '5', true, 0);
     EXPECT_TRUE(seventh.consumed && seventh.tune && !seventh.focusToList);
-    for (char k : std::string("200000")) FormKeyPress(s, k, true, 0);
+    for (char k : std::string("200000"))
+        FormKeyPress(s, k, true, 0);
     EXPECT_FALSE(FormKeyPress(s, '7', true, 0).consumed);
 }
 

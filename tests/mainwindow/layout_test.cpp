@@ -9,13 +9,13 @@
 #include "mainwindow/widgets/tscswitchtoggle.h"
 #include "mainwindow/widgets/tstatusbar.h"
 
+#include "mainwindow/widgets/tmemo.h"
+#include "support/no_library.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include "mainwindow/widgets/tmemo.h"
-#include "support/no_library.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -51,7 +51,7 @@ const char* const kToggleButtons[] = {"sblist",  "sblog",      "sblog1",
 class LayoutTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     NoLibrary library;
     std::unique_ptr<CaptureHandOver> handOver;
     AltitudeCodeTable altitudeTable{};
@@ -63,7 +63,7 @@ private:
         return w;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         handOver = std::make_unique<CaptureHandOver>();
         form = std::make_unique<TForm1>(library, *handOver, altitudeTable, QStringList{"veltrax"});
@@ -327,7 +327,8 @@ private slots:
         TSCSwitchToggle sw;
         sw.resize(52, 10);
         QSignalSpy changed(&sw, &TSCSwitchToggle::changed);
-        for (int i = 0; i < clicks; ++i) QTest::mouseClick(&sw, Qt::LeftButton, {}, QPoint(26, 5));
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(&sw, Qt::LeftButton, {}, QPoint(26, 5));
         QCOMPARE(sw.isOn(), on);
         QCOMPARE(changed.count(), clicks);
         QCOMPARE(sw.trackColor(), on ? QColor(0, 255, 0) : QColor(128, 128, 128));

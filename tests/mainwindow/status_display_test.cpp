@@ -13,7 +13,8 @@ TEST(StatusDisplay, RatesRoundHalvesToEven) {
         const char* text;
     } rows[] = {{977, "488/sec "}, {975, "488/sec "}, {976, "488/sec "}, {3, "2/sec "},
                 {1, "0/sec "},     {2, "1/sec "},     {0, "0/sec "}};
-    for (const auto& r : rows) EXPECT_EQ(RatePanelText(r.count), r.text) << r.count;
+    for (const auto& r : rows)
+        EXPECT_EQ(RatePanelText(r.count), r.text) << r.count;
 }
 
 TEST(StatusDisplay, LedBarThresholds) {
@@ -27,7 +28,8 @@ TEST(StatusDisplay, LedBarThresholds) {
         {82, {1, 1, 1, 1, 0, 0}},  {161, {1, 1, 1, 1, 0, 0}}, {162, {1, 1, 1, 1, 1, 0}},
         {241, {1, 1, 1, 1, 1, 0}}, {242, {1, 1, 1, 1, 1, 1}},
     };
-    for (const auto& r : rows) EXPECT_EQ(SignalLeds(r.groups), r.lit) << r.groups;
+    for (const auto& r : rows)
+        EXPECT_EQ(SignalLeds(r.groups), r.lit) << r.groups;
 }
 
 TEST(StatusDisplay, ThresholdPanel) {

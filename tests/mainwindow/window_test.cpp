@@ -18,13 +18,13 @@
 #include "settings/ini_file.h"
 #include "settings/misc.h"
 
+#include "mainwindow/widgets/tmemo.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include "mainwindow/widgets/tmemo.h"
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -55,7 +55,9 @@ const QColor Lime(0, 255, 0);
 const QColor Grey(128, 128, 128);
 const QColor White(255, 255, 255);
 
-QString iniPath() { return QCoreApplication::applicationDirPath() + "/veltrax.ini"; }
+QString iniPath() {
+    return QCoreApplication::applicationDirPath() + "/veltrax.ini";
+}
 
 void writeIni(const QByteArray& text) {
     QFile f(iniPath());
@@ -81,15 +83,24 @@ struct ModeSwitch {
     bool defaultOn;
 };
 constexpr ModeSwitch kModeSwitches[] = {
-    {"scmodea", "sbmodea", "modea", true},     {"scmodec", "sbmodec", "modec", true},
-    {"scsls", "sbsls", "sls", false},          {"scmodes", "sbmodes", "modes", true},
-    {"scallcall", "sballcall", "allcall", true}, {"scrollcall", "sbrollcall", "rollcall", true},
-    {"scall", "sball", "all", true},           {"scmode1", "sbmode1", "mode1", true},
-    {"scmode2", "sbmode2", "mode2", true},     {"scdmex", "sbdmex", "dmex", true},
-    {"scdmey", "sbdmey", "dmey", true},        {"sc10", "sb10", "s10", true},
-    {"sc14", "sb14", "s14", true},             {"sc19", "sb19", "s19", true},
-    {"sc23", "sb23", "s23", true},             {"sc3k1", "sb3k1", "3k1", false},
-    {"sc3k2", "sb3k2", "3k2", false},          {"sc3k3", "sb3k3", "3k3", false},
+    {"scmodea", "sbmodea", "modea", true},
+    {"scmodec", "sbmodec", "modec", true},
+    {"scsls", "sbsls", "sls", false},
+    {"scmodes", "sbmodes", "modes", true},
+    {"scallcall", "sballcall", "allcall", true},
+    {"scrollcall", "sbrollcall", "rollcall", true},
+    {"scall", "sball", "all", true},
+    {"scmode1", "sbmode1", "mode1", true},
+    {"scmode2", "sbmode2", "mode2", true},
+    {"scdmex", "sbdmex", "dmex", true},
+    {"scdmey", "sbdmey", "dmey", true},
+    {"sc10", "sb10", "s10", true},
+    {"sc14", "sb14", "s14", true},
+    {"sc19", "sb19", "s19", true},
+    {"sc23", "sb23", "s23", true},
+    {"sc3k1", "sb3k1", "3k1", false},
+    {"sc3k2", "sb3k2", "3k2", false},
+    {"sc3k3", "sb3k3", "3k3", false},
     {"sc3k4", "sb3k4", "3k4", false},
 };
 
@@ -113,7 +124,8 @@ QString switchMismatches(TForm1& f, const std::function<bool(const ModeSwitch&)>
 
 QString readout(const TForm1& f) {
     QString s;
-    for (const QLabel* l : f.digitLabels) s += l->text();
+    for (const QLabel* l : f.digitLabels)
+        s += l->text();
     return s;
 }
 
@@ -126,7 +138,8 @@ bool digitsAre(const TForm1& f, const QColor& c) {
 // ALed1 .. ALed7 as "1" lit and "0" unlit.
 QString ledStates(const TForm1& f) {
     QString s;
-    for (const TALed* led : f.leds) s += led->isActive() ? '1' : '0';
+    for (const TALed* led : f.leds)
+        s += led->isActive() ? '1' : '0';
     return s;
 }
 
@@ -138,11 +151,14 @@ bool showAside(TForm1& f) {
     return QTest::qWaitForWindowExposed(&f);
 }
 
-QStringList listLines(const TForm1& f) { return f.Memo1->toPlainText().split('\n'); }
+QStringList listLines(const TForm1& f) {
+    return f.Memo1->toPlainText().split('\n');
+}
 
 QMessageBox* errorBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "errorReport" && w->isVisible()) return qobject_cast<QMessageBox*>(w);
+        if (w->objectName() == "errorReport" && w->isVisible())
+            return qobject_cast<QMessageBox*>(w);
     return nullptr;
 }
 
@@ -151,7 +167,8 @@ QMessageBox* errorBox() {
 std::vector<unsigned char> modeOnePage(int groups, int level = 100) {
     std::vector<unsigned char> iq(IqBufferBytes, 128);
     for (int g = 0, k = 1000; g < groups; ++g, k += 800)
-        for (int at : {0, 6}) iq[size_t(2 * (k + at))] = static_cast<unsigned char>(128 + level);
+        for (int at : {0, 6})
+            iq[size_t(2 * (k + at))] = static_cast<unsigned char>(128 + level);
     return iq;
 }
 constexpr int BusyPageGroups = 1278;
@@ -167,7 +184,8 @@ struct Session {
     }
     ~Session() {
         handOver->requestStop();
-        for (int i = 0; i < 300 && form().captureStreaming(); ++i) QTest::qWait(10);
+        for (int i = 0; i < 300 && form().captureStreaming(); ++i)
+            QTest::qWait(10);
         program.reset();
     }
     TForm1& form() { return program->form1(); }
@@ -207,7 +225,7 @@ bool connectClient(QTcpSocket& c, TForm1& f) {
 // it behind the test's back. Its receive buffer is held small (the system
 // would grow it to megabytes), so that the connection fills within a few pages.
 class SilentClient {
-public:
+  public:
     SilentClient() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
         const int bytes = 16 * 1024;
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
@@ -242,11 +260,12 @@ public:
     QByteArray readAvailable() {
         QByteArray out;
         char buf[65536];
-        for (ssize_t n; (n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT)) > 0;) out.append(buf, n);
+        for (ssize_t n; (n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+            out.append(buf, n);
         return out;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -270,7 +289,8 @@ qint64 systemHoldsForASilentClient() {
     if (client.connectTo(ntohs(a.sin_port))) {
         const int peer = ::accept(server, nullptr, nullptr);
         const std::vector<char> block(65536, 'x');
-        for (ssize_t w; (w = ::send(peer, block.data(), block.size(), MSG_DONTWAIT)) > 0;) held += w;
+        for (ssize_t w; (w = ::send(peer, block.data(), block.size(), MSG_DONTWAIT)) > 0;)
+            held += w;
         ::close(peer);
     }
     ::close(server);
@@ -308,8 +328,9 @@ QStringList feedLines(const QByteArray& data) {
 // Lines of the Mode 1 groups of modeOnePage: kind, time, delta, 51 cells
 // (the list has them right-trimmed, the feed untrimmed).
 bool allModeOneLines(const QStringList& lines) {
-    static const QRegularExpression form("^1  \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\.\\d{3} \\[[ \\d]{5}\\] "
-                                         "[0-9A-F]{2}(  [0-9A-F]{2}){50}(  )?$");
+    static const QRegularExpression form(
+        "^1  \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\.\\d{3} \\[[ \\d]{5}\\] "
+        "[0-9A-F]{2}(  [0-9A-F]{2}){50}(  )?$");
     for (const QString& l : lines)
         if (!form.match(l).hasMatch()) return false;
     return !lines.isEmpty();
@@ -329,7 +350,7 @@ class WindowTest : public QObject {
     int errorsBefore = 0;
     int expectedErrors = 0; // reports a test expects; any other report fails it
 
-private slots:
+  private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void init() {
@@ -555,9 +576,10 @@ private slots:
         QCOMPARE(boxTexts, QStringList{"Unable to write to " + f.settingsPath()});
         QVERIFY(QFileInfo(iniPath()).isDir());
         QCOMPARE(QDir(iniPath()).entryList(QDir::Files), QStringList{"keep"});
-        QCOMPARE(QDir(QCoreApplication::applicationDirPath())
-                     .entryList({"veltrax.ini?*", ".veltrax.ini*"}, QDir::AllEntries | QDir::Hidden),
-                 QStringList());
+        QCOMPARE(
+            QDir(QCoreApplication::applicationDirPath())
+                .entryList({"veltrax.ini?*", ".veltrax.ini*"}, QDir::AllEntries | QDir::Hidden),
+            QStringList());
     }
 
     // --- Keypad -----------------------------------------------------------------
@@ -571,9 +593,12 @@ private slots:
         QTest::newRow("1 2 3 Enter") << "123\r" << false << "  00123" << 123000u << true;
         QTest::newRow("1 2 3 Enter on the list") << "123\r" << true << "  00123" << 123000u << true;
         QTest::newRow("740 MHz") << "740000\r" << false << " 740000" << 740000000u << true;
-        QTest::newRow("seventh digit applies") << "1030000" << false << "1030000" << 1030000000u << false;
-        QTest::newRow("seventh at 100 kHz") << "1090125" << true << "1090500" << 1090500000u << false;
-        QTest::newRow("seventh refused after 2") << "2000009\r" << false << " 200000" << 200000000u << true;
+        QTest::newRow("seventh digit applies")
+            << "1030000" << false << "1030000" << 1030000000u << false;
+        QTest::newRow("seventh at 100 kHz")
+            << "1090125" << true << "1090500" << 1090500000u << false;
+        QTest::newRow("seventh refused after 2")
+            << "2000009\r" << false << " 200000" << 200000000u << true;
         QTest::newRow("Enter with one digit") << "5\r" << false << "1030000" << 0u << true;
         QTest::newRow("Esc") << "12\x1b" << true << "1030000" << 0u << true;
         QTest::newRow("Esc alone") << "\x1b" << false << "1030000" << 0u << true;
@@ -592,9 +617,12 @@ private slots:
         QWidget* target = onList ? static_cast<QWidget*>(f.Memo1) : &f;
         for (int i = 0; i < keys.size(); ++i) {
             const QChar c = keys[i];
-            if (c == '\r') QTest::keyClick(target, Qt::Key_Return);
-            else if (c == '\x1b') QTest::keyClick(target, Qt::Key_Escape);
-            else QTest::keyClick(target, c.toLatin1());
+            if (c == '\r')
+                QTest::keyClick(target, Qt::Key_Return);
+            else if (c == '\x1b')
+                QTest::keyClick(target, Qt::Key_Escape);
+            else
+                QTest::keyClick(target, c.toLatin1());
             if (i == 0 && c.isDigit()) QVERIFY(digitsAre(f, White)); // an entry is open
         }
         QCOMPARE(readout(f), shown);
@@ -675,7 +703,8 @@ private slots:
         const QString path = f.listLogPath();
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
-        while (f.Memo1->lineCount() < 100) f.addLine("filler");
+        while (f.Memo1->lineCount() < 100)
+            f.addLine("filler");
         QVERIFY(s.feedPage(modeOnePage(20)));
         expectedErrors = 1;
         QCOMPARE(ErrorReportCount(), errorsBefore + 1);
@@ -738,14 +767,30 @@ private slots:
         QTest::addColumn<QString>("panel0");
         QTest::addColumn<QString>("panel1");
         QTest::addColumn<QString>("leds"); // ALed1 .. ALed7
-        QTest::newRow("healthy, nothing decoded") << 977 << 0 << "488/sec " << "0/sec " << "0000000";
-        QTest::newRow("975, one group") << 975 << 1 << "488/sec " << "0/sec " << "0000000";
-        QTest::newRow("two groups") << 0 << 2 << "0/sec " << "1/sec " << "1000000";
-        QTest::newRow("halves to even") << 3 << 3 << "2/sec " << "2/sec " << "1000000";
-        QTest::newRow("ALed2 at 22") << 1 << 22 << "0/sec " << "11/sec " << "1100000";
-        QTest::newRow("21 is not enough") << 0 << 21 << "0/sec " << "10/sec " << "1000000";
-        QTest::newRow("ALed5 at 162") << 0 << 162 << "0/sec " << "81/sec " << "1111100";
-        QTest::newRow("ALed7 at 242") << 0 << 242 << "0/sec " << "121/sec " << "1111101";
+        QTest::newRow("healthy, nothing decoded") << 977 << 0 << "488/sec "
+                                                  << "0/sec "
+                                                  << "0000000";
+        QTest::newRow("975, one group") << 975 << 1 << "488/sec "
+                                        << "0/sec "
+                                        << "0000000";
+        QTest::newRow("two groups") << 0 << 2 << "0/sec "
+                                    << "1/sec "
+                                    << "1000000";
+        QTest::newRow("halves to even") << 3 << 3 << "2/sec "
+                                        << "2/sec "
+                                        << "1000000";
+        QTest::newRow("ALed2 at 22") << 1 << 22 << "0/sec "
+                                     << "11/sec "
+                                     << "1100000";
+        QTest::newRow("21 is not enough") << 0 << 21 << "0/sec "
+                                          << "10/sec "
+                                          << "1000000";
+        QTest::newRow("ALed5 at 162") << 0 << 162 << "0/sec "
+                                      << "81/sec "
+                                      << "1111100";
+        QTest::newRow("ALed7 at 242") << 0 << 242 << "0/sec "
+                                      << "121/sec "
+                                      << "1111101";
     }
     void statusTick() {
         QFETCH(int, transfers);
@@ -838,13 +883,15 @@ private slots:
         const auto page = modeOnePage(BusyPageGroups);
         // Enough pages to fill what the system holds one and a half times over.
         const qint64 pageBytes = qint64(BusyPageGroups) * FeedLineBytes;
-        const int Pages = int((systemHoldsForASilentClient() * 3 / 2 + ClientReserve) / pageBytes) + 2;
+        const int Pages =
+            int((systemHoldsForASilentClient() * 3 / 2 + ClientReserve) / pageBytes) + 2;
         for (int p = 0; p < Pages; ++p) {
             QVERIFY(s.feedPage(page));
             QVERIFY2(f.ClientSocket->bytesToWrite() <= ClientReserve + FeedLineBytes,
                      qPrintable(QString::number(f.ClientSocket->bytesToWrite())));
         }
-        const QStringList lines = feedLines(readUntilQuiet([&] { return silent.readAvailable(); }, f));
+        const QStringList lines =
+            feedLines(readUntilQuiet([&] { return silent.readAvailable(); }, f));
         QVERIFY(allModeOneLines(lines));
         QVERIFY2(lines.size() < Pages * BusyPageGroups, qPrintable(QString::number(lines.size())));
         QVERIFY(f.ClientSocket != nullptr);
@@ -890,7 +937,8 @@ private slots:
         QVERIFY(s.feedPage(modeOnePage(20)));
         QByteArray got;
         QTcpSocket& newest = *clients.back();
-        QVERIFY(QTest::qWaitFor([&] { return (got += newest.readAll()).count("\r\n") >= 20; }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return (got += newest.readAll()).count("\r\n") >= 20; }, 5000));
         QCOMPARE(feedLines(got).size(), 20);
     }
 
@@ -967,7 +1015,8 @@ private slots:
         QTest::newRow("-TCP /run") << QStringList{"veltrax", "-TCP", "/run"} << false << true;
         QTest::newRow("/uvd -run") << QStringList{"veltrax", "/uvd", "-run"} << false << true;
         QTest::newRow("START before the tick") << QStringList{"veltrax", "-tcp"} << true << false;
-        QTest::newRow("tcp without prefix") << QStringList{"veltrax", "tcp", "-run"} << false << false;
+        QTest::newRow("tcp without prefix")
+            << QStringList{"veltrax", "tcp", "-run"} << false << false;
     }
     void feedSwitchesAtTheFirstTick() {
         QFETCH(QStringList, args);
@@ -996,7 +1045,8 @@ private slots:
         QTest::newRow("-file") << QStringList{"veltrax", "-file"} << true << false;
         QTest::newRow("/FILE") << QStringList{"veltrax", "/FILE"} << true << false;
         QTest::newRow("-dec") << QStringList{"veltrax", "-dec"} << false << true;
-        QTest::newRow("--dec, dec, -dec1") << QStringList{"veltrax", "--dec", "dec", "-dec1"} << false << false;
+        QTest::newRow("--dec, dec, -dec1")
+            << QStringList{"veltrax", "--dec", "dec", "-dec1"} << false << false;
         QTest::newRow("-min") << QStringList{"veltrax", "-min", "-dec"} << false << true;
     }
     void commandLineSwitches() {

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class IniFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = folder_.path();
         path_ = dir_ + "/veltrax.ini";
@@ -42,7 +42,8 @@ protected:
     }
     std::vector<std::string> folderNames() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename());
         return names;
     }
     // The message of the save's failure, or "" when it succeeded.
@@ -66,13 +67,30 @@ TEST_F(IniFileTest, ReadIntegerForms) {
         const char* text;
         int expected;
     } rows[] = {
-        {"20", 20},          {"  20\t", 20},      {"-5", -5},          {"+7", 7},
-        {"0x1F", 31},        {"0X1f", 31},        {"$FF", 255},        {"-$10", -16},
-        {"007", 7},          {"2147483647", 2147483647},               {"2147483648", 77},
-        {"-2147483648", -2147483647 - 1},         {"-2147483649", 77}, {"0xFFFFFFFF", 77},
-        {"99999999999999999999", 77},             {"", 77},            {"abc", 77},
-        {"12abc", 77},       {"1.5", 77},         {"0x", 77},          {"$", 77},
-        {"-", 77},           {"1 2", 77},         {"0xG1", 77},
+        {"20", 20},
+        {"  20\t", 20},
+        {"-5", -5},
+        {"+7", 7},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"$FF", 255},
+        {"-$10", -16},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"2147483648", 77},
+        {"-2147483648", -2147483647 - 1},
+        {"-2147483649", 77},
+        {"0xFFFFFFFF", 77},
+        {"99999999999999999999", 77},
+        {"", 77},
+        {"abc", 77},
+        {"12abc", 77},
+        {"1.5", 77},
+        {"0x", 77},
+        {"$", 77},
+        {"-", 77},
+        {"1 2", 77},
+        {"0xG1", 77},
     };
     for (const auto& r : rows) {
         const IniFile f = loaded(std::string("[sdr]\nthreshold=") + r.text + "\n");
@@ -87,10 +105,9 @@ TEST_F(IniFileTest, ReadBoolForms) {
         bool withFalse;
         bool withTrue;
     } rows[] = {
-        {"1", true, true},     {"0", false, false},   {"2", true, true},
-        {"-1", true, true},    {"$0", false, false},  {"0x10", true, true},
-        {" 0 ", false, false}, {"true", false, true}, {"yes", false, true},
-        {"", false, true},     {"on", false, true},
+        {"1", true, true},    {"0", false, false},  {"2", true, true},     {"-1", true, true},
+        {"$0", false, false}, {"0x10", true, true}, {" 0 ", false, false}, {"true", false, true},
+        {"yes", false, true}, {"", false, true},    {"on", false, true},
     };
     for (const auto& r : rows) {
         const IniFile f = loaded(std::string("[sdr]\nuvdonly=") + r.text + "\n");
@@ -106,10 +123,10 @@ TEST_F(IniFileTest, ReadDoubleForms) {
         char separator;
         double expected;
     } rows[] = {
-        {"49.6", '.', 49.6}, {"49,6", ',', 49.6}, {"49,6", '.', 24.0}, {"49.6", ',', 24.0},
-        {" 12 ", '.', 12.0}, {"-3.5e1", '.', -35.0}, {"0", '.', 0.0},  {"", '.', 24.0},
-        {"abc", '.', 24.0},  {"0x18", '.', 24.0}, {"inf", '.', 24.0},  {"nan", '.', 24.0},
-        {"1e400", '.', 24.0}, {"4.9.6", '.', 24.0}, {".", '.', 24.0},
+        {"49.6", '.', 49.6},  {"49,6", ',', 49.6},    {"49,6", '.', 24.0}, {"49.6", ',', 24.0},
+        {" 12 ", '.', 12.0},  {"-3.5e1", '.', -35.0}, {"0", '.', 0.0},     {"", '.', 24.0},
+        {"abc", '.', 24.0},   {"0x18", '.', 24.0},    {"inf", '.', 24.0},  {"nan", '.', 24.0},
+        {"1e400", '.', 24.0}, {"4.9.6", '.', 24.0},   {".", '.', 24.0},
     };
     for (const auto& r : rows) {
         const IniFile f = loaded(std::string("[sdr]\ngain=") + r.text + "\n");
@@ -233,9 +250,9 @@ TEST_F(IniFileTest, ValueForms) {
         char separator;
         const char* text;
     } doubles[] = {
-        {24.0, '.', "24"},     {49.6, '.', "49.6"},   {49.6, ',', "49,6"},
-        {-3.5, '.', "-3.5"},   {0.1 + 0.2, '.', "0.3"}, {1.0 / 3, '.', "0.333333333333333"},
-        {1e20, '.', "1e+20"},  {0.0, ',', "0"},
+        {24.0, '.', "24"},    {49.6, '.', "49.6"},     {49.6, ',', "49,6"},
+        {-3.5, '.', "-3.5"},  {0.1 + 0.2, '.', "0.3"}, {1.0 / 3, '.', "0.333333333333333"},
+        {1e20, '.', "1e+20"}, {0.0, ',', "0"},
     };
     for (const auto& r : doubles) {
         IniFile f(path_);

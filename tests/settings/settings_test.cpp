@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr const char* ProgramFolder = "/opt/veltrax/";
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = folder_.path() + "/";
         path_ = settingsFilePath(dir_);
@@ -79,11 +79,13 @@ TEST_F(SettingsTest, EachFilterKeyMovesItsOwnButton) {
         const char* key;
         ModeButton button;
     } rows[] = {
-        {"modea", sbmodea},     {"modec", sbmodec}, {"sls", sbsls},   {"modes", sbmodes},
-        {"allcall", sballcall}, {"rollcall", sbrollcall},             {"all", sball},
-        {"mode1", sbmode1},     {"mode2", sbmode2}, {"dmex", sbdmex}, {"dmey", sbdmey},
-        {"s10", sb10},          {"s14", sb14},      {"s19", sb19},    {"s23", sb23},
-        {"3k1", sb3k1},         {"3k2", sb3k2},     {"3k3", sb3k3},   {"3k4", sb3k4},
+        {"modea", sbmodea}, {"modec", sbmodec},     {"sls", sbsls},
+        {"modes", sbmodes}, {"allcall", sballcall}, {"rollcall", sbrollcall},
+        {"all", sball},     {"mode1", sbmode1},     {"mode2", sbmode2},
+        {"dmex", sbdmex},   {"dmey", sbdmey},       {"s10", sb10},
+        {"s14", sb14},      {"s19", sb19},          {"s23", sb23},
+        {"3k1", sb3k1},     {"3k2", sb3k2},         {"3k3", sb3k3},
+        {"3k4", sb3k4},
     };
     static_assert(std::size(rows) == ModeButtonCount);
     const ModeButtonStates defaults = defaultModeButtons();
@@ -147,7 +149,8 @@ TEST_F(SettingsTest, BadValuesGiveTheKeysDefault) {
         {"[form]\ngain=30\n[sdr]\nleft=1\n", '.',
          [](const SettingsValues& v) { return v.gainDb == 24.0 && v.formLeft == 10; }},
     };
-    for (const auto& r : rows) EXPECT_TRUE(r.holds(readText(r.file, r.separator))) << r.file;
+    for (const auto& r : rows)
+        EXPECT_TRUE(r.holds(readText(r.file, r.separator))) << r.file;
 }
 
 TEST_F(SettingsTest, FileFromScratchHasTheSaveOrder) {
@@ -202,7 +205,8 @@ TEST_F(SettingsTest, EveryValueSurvivesARoundTrip) {
     v.formLeft = -5;
     v.formTop = 700;
     v.uvdOnly = v.thrOn = true;
-    for (unsigned b = 0; b < ModeButtonCount; ++b) v.modeButtons[b] = b % 3 == 0;
+    for (unsigned b = 0; b < ModeButtonCount; ++b)
+        v.modeButtons[b] = b % 3 == 0;
     v.explorerLeft = 1200;
     v.explorerTop = 33;
     v.contrast = 30;

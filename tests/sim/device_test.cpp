@@ -16,22 +16,46 @@ namespace {
 
 TEST(SimExports, ExportsEveryFunctionOfTheHeader) {
     // Every function of <rtl-sdr.h> (librtlsdr 0.6), so no dlsym of a program fails.
-    const char* names[] = {
-        "rtlsdr_get_device_count",  "rtlsdr_get_device_name",     "rtlsdr_get_device_usb_strings",
-        "rtlsdr_get_index_by_serial", "rtlsdr_open",              "rtlsdr_close",
-        "rtlsdr_set_xtal_freq",     "rtlsdr_get_xtal_freq",       "rtlsdr_get_usb_strings",
-        "rtlsdr_write_eeprom",      "rtlsdr_read_eeprom",         "rtlsdr_set_center_freq",
-        "rtlsdr_get_center_freq",   "rtlsdr_set_freq_correction", "rtlsdr_get_freq_correction",
-        "rtlsdr_get_tuner_type",    "rtlsdr_get_tuner_gains",     "rtlsdr_set_tuner_gain",
-        "rtlsdr_set_tuner_bandwidth", "rtlsdr_get_tuner_gain",    "rtlsdr_set_tuner_if_gain",
-        "rtlsdr_set_tuner_gain_mode", "rtlsdr_set_sample_rate",   "rtlsdr_get_sample_rate",
-        "rtlsdr_set_testmode",      "rtlsdr_set_agc_mode",        "rtlsdr_set_direct_sampling",
-        "rtlsdr_get_direct_sampling", "rtlsdr_set_offset_tuning", "rtlsdr_get_offset_tuning",
-        "rtlsdr_reset_buffer",      "rtlsdr_read_sync",           "rtlsdr_wait_async",
-        "rtlsdr_read_async",        "rtlsdr_cancel_async",        "rtlsdr_set_bias_tee",
-        "rtlsdr_set_bias_tee_gpio"};
+    const char* names[] = {"rtlsdr_get_device_count",
+                           "rtlsdr_get_device_name",
+                           "rtlsdr_get_device_usb_strings",
+                           "rtlsdr_get_index_by_serial",
+                           "rtlsdr_open",
+                           "rtlsdr_close",
+                           "rtlsdr_set_xtal_freq",
+                           "rtlsdr_get_xtal_freq",
+                           "rtlsdr_get_usb_strings",
+                           "rtlsdr_write_eeprom",
+                           "rtlsdr_read_eeprom",
+                           "rtlsdr_set_center_freq",
+                           "rtlsdr_get_center_freq",
+                           "rtlsdr_set_freq_correction",
+                           "rtlsdr_get_freq_correction",
+                           "rtlsdr_get_tuner_type",
+                           "rtlsdr_get_tuner_gains",
+                           "rtlsdr_set_tuner_gain",
+                           "rtlsdr_set_tuner_bandwidth",
+                           "rtlsdr_get_tuner_gain",
+                           "rtlsdr_set_tuner_if_gain",
+                           "rtlsdr_set_tuner_gain_mode",
+                           "rtlsdr_set_sample_rate",
+                           "rtlsdr_get_sample_rate",
+                           "rtlsdr_set_testmode",
+                           "rtlsdr_set_agc_mode",
+                           "rtlsdr_set_direct_sampling",
+                           "rtlsdr_get_direct_sampling",
+                           "rtlsdr_set_offset_tuning",
+                           "rtlsdr_get_offset_tuning",
+                           "rtlsdr_reset_buffer",
+                           "rtlsdr_read_sync",
+                           "rtlsdr_wait_async",
+                           "rtlsdr_read_async",
+                           "rtlsdr_cancel_async",
+                           "rtlsdr_set_bias_tee",
+                           "rtlsdr_set_bias_tee_gpio"};
     EXPECT_EQ(std::size(names), 37u);
-    for (const char* name : names) EXPECT_NE(dlsym(SimApi::get().handle(), name), nullptr) << name;
+    for (const char* name : names)
+        EXPECT_NE(dlsym(SimApi::get().handle(), name), nullptr) << name;
 }
 
 using SimDevice = SimTest;
@@ -103,7 +127,8 @@ TEST_F(SimDevice, RejectsUnknownIndexAndNullHandle) {
         {"cancel_async", [&] { return sim.cancel_async(nullptr); }},
         {"read_sync", [&] { return sim.read_sync(nullptr, m, 16, nullptr); }},
     };
-    for (const auto& [name, call] : calls) EXPECT_EQ(call(), -1) << name;
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(call(), -1) << name;
 
     EXPECT_EQ(sim.get_tuner_type(nullptr), RTLSDR_TUNER_UNKNOWN);
     EXPECT_EQ(sim.get_sample_rate(nullptr), 0u);
@@ -188,7 +213,8 @@ TEST_F(SimDevice, EepromKeepsWhatWasWritten) {
     ASSERT_NE(dev, nullptr);
     std::array<uint8_t, 256> blank{};
     ASSERT_EQ(sim.read_eeprom(dev, blank.data(), 0, 256), 0);
-    for (uint8_t b : blank) ASSERT_EQ(b, 0xff);
+    for (uint8_t b : blank)
+        ASSERT_EQ(b, 0xff);
 
     std::array<uint8_t, 4> data = {0x28, 0x32, 0x09, 0x01};
     ASSERT_EQ(sim.write_eeprom(dev, data.data(), 252, 4), 0);
@@ -230,8 +256,8 @@ TEST_F(SimDevice, EachFailNameBreaksItsCallOnly) {
              return ok;
          },
          "nodevice"},
-        {"tuner",
-         [](const SimApi& a, rtlsdr_dev_t* d) { return a.get_tuner_type(d) == RTLSDR_TUNER_R820T; }},
+        {"tuner", [](const SimApi& a,
+                     rtlsdr_dev_t* d) { return a.get_tuner_type(d) == RTLSDR_TUNER_R820T; }},
         {"xtal",
          [](const SimApi& a, rtlsdr_dev_t* d) {
              uint32_t r = 0, t = 0;
@@ -249,7 +275,8 @@ TEST_F(SimDevice, EachFailNameBreaksItsCallOnly) {
              a.set_sample_rate(d, 2'000'000);
              return a.get_sample_rate(d) == 2'000'000u;
          }},
-        {"freq", [](const SimApi& a, rtlsdr_dev_t* d) { return a.set_center_freq(d, 1'090'000'000) == 0; }},
+        {"freq",
+         [](const SimApi& a, rtlsdr_dev_t* d) { return a.set_center_freq(d, 1'090'000'000) == 0; }},
         {"reset", [](const SimApi& a, rtlsdr_dev_t* d) { return a.reset_buffer(d) == 0; }},
         {"read",
          [](const SimApi& a, rtlsdr_dev_t* d) {
@@ -322,10 +349,12 @@ TEST_F(SimDevice, CloseDuringReadEndsTheRead) {
     int result = 1;
     std::thread reader([&] {
         result = sim.read_async(
-            dev, [](unsigned char*, uint32_t, void* ctx) { ++*static_cast<std::atomic<int>*>(ctx); },
+            dev,
+            [](unsigned char*, uint32_t, void* ctx) { ++*static_cast<std::atomic<int>*>(ctx); },
             &transfers, 0, 8192);
     });
-    while (transfers.load() == 0) std::this_thread::yield();
+    while (transfers.load() == 0)
+        std::this_thread::yield();
     EXPECT_EQ(sim.close(dev), 0); // waits until the read has returned
     const int afterClose = transfers.load();
     reader.join();

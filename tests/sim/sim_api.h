@@ -18,14 +18,14 @@
 namespace simtest {
 
 class SimApi {
-public:
+  public:
     static const SimApi& get() {
         static const SimApi api;
         return api;
     }
     void* handle() const { return handle_; }
 
-private:
+  private:
     void* handle_;
 
     static void* load() {
@@ -39,8 +39,9 @@ private:
     }
     SimApi() : handle_(load()) {}
 
-public:
-#define SIM_FN(name) decltype(&rtlsdr_##name) name = resolve<decltype(&rtlsdr_##name)>("rtlsdr_" #name)
+  public:
+#define SIM_FN(name)                                                                               \
+    decltype(&rtlsdr_##name) name = resolve<decltype(&rtlsdr_##name)>("rtlsdr_" #name)
     SIM_FN(get_device_count);
     SIM_FN(get_device_name);
     SIM_FN(get_device_usb_strings);
@@ -82,21 +83,20 @@ public:
 };
 
 inline constexpr const char* SimEnvironment[] = {
-    "VELTRAX_SIM_IQ",    "VELTRAX_SIM_LOOP",  "VELTRAX_SIM_SPEED", "VELTRAX_SIM_SEED",
-    "VELTRAX_SIM_FAIL",  "VELTRAX_SIM_SCENE", "VELTRAX_SIM_TRUTH", "VELTRAX_SIM_THR"};
+    "VELTRAX_SIM_IQ",   "VELTRAX_SIM_LOOP",  "VELTRAX_SIM_SPEED", "VELTRAX_SIM_SEED",
+    "VELTRAX_SIM_FAIL", "VELTRAX_SIM_SCENE", "VELTRAX_SIM_TRUTH", "VELTRAX_SIM_THR"};
 
 class SimTest : public ::testing::Test {
-protected:
+  protected:
     const SimApi& sim = SimApi::get();
 
     void SetUp() override { clearEnvironment(); }
     void TearDown() override { clearEnvironment(); }
     static void clearEnvironment() {
-        for (const char* name : SimEnvironment) unsetenv(name);
+        for (const char* name : SimEnvironment)
+            unsetenv(name);
     }
-    static void set(const char* name, const std::string& value) {
-        setenv(name, value.c_str(), 1);
-    }
+    static void set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
     // An open handle, closed at the end of the test.
     rtlsdr_dev_t* openDevice() {
@@ -107,10 +107,11 @@ protected:
     }
     void forget(rtlsdr_dev_t* dev) { std::erase(opened_, dev); }
     ~SimTest() override {
-        for (rtlsdr_dev_t* dev : opened_) sim.close(dev);
+        for (rtlsdr_dev_t* dev : opened_)
+            sim.close(dev);
     }
 
-private:
+  private:
     std::vector<rtlsdr_dev_t*> opened_;
 };
 

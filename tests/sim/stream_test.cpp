@@ -17,16 +17,19 @@ constexpr uint32_t Transfer = 8192; // the program's transfer size
 
 // Byte i of a test recording: period 251, prime to the transfer size, so a
 // dropped, repeated or shifted piece shows.
-unsigned char patternByte(std::size_t i) { return static_cast<unsigned char>((i * 37 + 11) % 251); }
+unsigned char patternByte(std::size_t i) {
+    return static_cast<unsigned char>((i * 37 + 11) % 251);
+}
 
 std::vector<unsigned char> pattern(std::size_t n) {
     std::vector<unsigned char> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = patternByte(i);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = patternByte(i);
     return v;
 }
 
 class SimStream : public SimTest {
-protected:
+  protected:
     void SetUp() override {
         SimTest::SetUp();
         char templ[] = "/tmp/simrtl-XXXXXX";
@@ -52,7 +55,7 @@ protected:
 
     rtlsdr_dev_t* dev = nullptr;
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 
@@ -74,8 +77,10 @@ TEST_F(SimStream, RecordingArrivesInOrderWithTheLastTransferPadded) {
         Recorder r = recorder();
         EXPECT_EQ(r.read(Transfer), 0) << "the end of the recording ends the read";
         ASSERT_EQ(r.transfers(), c.transfers);
-        for (uint32_t len : r.lengths) EXPECT_EQ(len, Transfer);
-        for (const unsigned char* b : r.buffers) EXPECT_EQ(b, r.buffers.front()) << "one buffer";
+        for (uint32_t len : r.lengths)
+            EXPECT_EQ(len, Transfer);
+        for (const unsigned char* b : r.buffers)
+            EXPECT_EQ(b, r.buffers.front()) << "one buffer";
         auto expected = file;
         expected.resize(c.transfers * Transfer, 128);
         EXPECT_TRUE(r.bytes == expected);
@@ -128,10 +133,13 @@ TEST_F(SimStream, NoiseStaysNearZeroAndFollowsTheSeed) {
     const auto bytes = noise(nullptr);
     ASSERT_EQ(bytes.size(), 16u * Transfer);
     int histogram[256] = {};
-    for (unsigned char b : bytes) ++histogram[b];
+    for (unsigned char b : bytes)
+        ++histogram[b];
     for (int v = 0; v < 256; ++v) {
-        if (v < 125 || v > 131) EXPECT_EQ(histogram[v], 0) << v;
-        else EXPECT_GT(histogram[v], 0) << v; // every level of 128 +- 3 occurs
+        if (v < 125 || v > 131)
+            EXPECT_EQ(histogram[v], 0) << v;
+        else
+            EXPECT_GT(histogram[v], 0) << v; // every level of 128 +- 3 occurs
     }
     const double mean =
         std::accumulate(bytes.begin(), bytes.end(), 0.0) / static_cast<double>(bytes.size());
@@ -148,7 +156,8 @@ TEST_F(SimStream, TestModeStreamsACounter) {
     Recorder r = recorder(3);
     EXPECT_EQ(r.read(512), 0);
     ASSERT_EQ(r.bytes.size(), 3u * 512);
-    for (std::size_t i = 0; i < r.bytes.size(); ++i) ASSERT_EQ(r.bytes[i], i % 256) << i;
+    for (std::size_t i = 0; i < r.bytes.size(); ++i)
+        ASSERT_EQ(r.bytes[i], i % 256) << i;
 }
 
 TEST_F(SimStream, CancelInTheCallbackEndsTheReadAfterIt) {
@@ -170,10 +179,12 @@ TEST_F(SimStream, CancelFromAnotherThreadEndsAtATransferBoundary) {
     int result = 1;
     std::thread reader([&] {
         result = sim.read_async(
-            dev, [](unsigned char*, uint32_t, void* ctx) { ++*static_cast<std::atomic<int>*>(ctx); },
+            dev,
+            [](unsigned char*, uint32_t, void* ctx) { ++*static_cast<std::atomic<int>*>(ctx); },
             &transfers, 0, Transfer);
     });
-    while (transfers.load() < 3) std::this_thread::yield();
+    while (transfers.load() < 3)
+        std::this_thread::yield();
     const int before = transfers.load();
     EXPECT_EQ(sim.cancel_async(dev), 0);
     reader.join();
@@ -189,7 +200,8 @@ TEST_F(SimStream, CancelCutsAPacingWaitShort) {
     Recorder r = recorder();
     int result = 1;
     std::thread reader([&] { result = r.read(Transfer); });
-    while (sim.cancel_async(dev) != 0) std::this_thread::yield(); // until the read runs
+    while (sim.cancel_async(dev) != 0)
+        std::this_thread::yield(); // until the read runs
     reader.join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(r.transfers(), 0u);

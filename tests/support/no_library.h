@@ -7,7 +7,7 @@
 namespace veltrax::test_support {
 
 class NoLibrary : public ReceiverLibrary {
-public:
+  public:
     bool probe(LibraryProbe) override { return false; }
     const RtlSdrApi* api() override { return nullptr; }
 };

@@ -23,12 +23,13 @@ struct ProgramRun {
 
     explicit ProgramRun(const QStringList& arguments = {QStringLiteral("veltrax")}) {
         QFile::remove(QCoreApplication::applicationDirPath() + "/veltrax.ini");
-        program = std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(),
-                                            arguments);
+        program =
+            std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(), arguments);
     }
     ~ProgramRun() {
         handOver->requestStop();
-        for (int i = 0; i < 300 && program->form1().captureStreaming(); ++i) QTest::qWait(10);
+        for (int i = 0; i < 300 && program->form1().captureStreaming(); ++i)
+            QTest::qWait(10);
     }
     TForm1& form() { return program->form1(); }
 };

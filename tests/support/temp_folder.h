@@ -13,7 +13,7 @@
 namespace veltrax::test_support {
 
 class TempFolder {
-public:
+  public:
     explicit TempFolder(const std::string& prefix = "veltrax") {
         std::string templ = "/tmp/" + prefix + "-XXXXXX";
         if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("no temporary folder");
@@ -28,7 +28,7 @@ public:
 
     const std::string& path() const { return path_; } // without a trailing "/"
 
-private:
+  private:
     std::string path_;
 };
 

@@ -29,8 +29,9 @@ static char* windowTitle(Display* d, Window w) {
     int format;
     unsigned long n, after;
     unsigned char* data = NULL;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &n, &after, &data) ==
-            Success && data != NULL && n > 0)
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &n, &after,
+                           &data) == Success &&
+        data != NULL && n > 0)
         return (char*)data;
     if (data) XFree(data);
     char* name = NULL;
@@ -46,7 +47,8 @@ static long windowPid(Display* d, Window w) {
     unsigned char* data = NULL;
     long pid = -1;
     if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                           &data) == Success && data != NULL && n == 1)
+                           &data) == Success &&
+        data != NULL && n == 1)
         pid = (long)*(unsigned long*)data;
     if (data) XFree(data);
     return pid;
@@ -63,8 +65,8 @@ static int viewable(Display* d, Window w) {
  * name (a group leader, a closed dialog). */
 static Window findByPrefix(Display* d, Window w, const char* prefix, long pid) {
     char* t = windowTitle(d, w);
-    int hit = t != NULL && (exactTitle ? strcmp(t, prefix) == 0
-                                       : strncmp(t, prefix, strlen(prefix)) == 0);
+    int hit = t != NULL &&
+              (exactTitle ? strcmp(t, prefix) == 0 : strncmp(t, prefix, strlen(prefix)) == 0);
     if (t) XFree(t);
     if (hit && pid > 0 && windowPid(d, w) != pid) hit = 0;
     if (hit && !viewable(d, w)) hit = 0;
@@ -73,16 +75,22 @@ static Window findByPrefix(Display* d, Window w, const char* prefix, long pid) {
     unsigned int nk = 0;
     if (!XQueryTree(d, w, &root, &parent, &kids, &nk)) return 0;
     Window found = 0;
-    for (unsigned int i = 0; i < nk && !found; ++i) found = findByPrefix(d, kids[i], prefix, pid);
+    for (unsigned int i = 0; i < nk && !found; ++i)
+        found = findByPrefix(d, kids[i], prefix, pid);
     if (kids) XFree(kids);
     return found;
 }
 
-static int ignoreErrors(Display* d, XErrorEvent* e) { (void)d; (void)e; return 0; }
+static int ignoreErrors(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: xdrive wait-title PREFIX MS | wait-exact TITLE MS | title W | click W X Y [B] | close W\n");
+        fprintf(stderr, "usage: xdrive wait-title PREFIX MS | wait-exact TITLE MS | title W | "
+                        "click W X Y [B] | close W\n");
         return 2;
     }
     Display* d = XOpenDisplay(NULL);

@@ -11,7 +11,7 @@ namespace veltrax {
 
 class TALed : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TALed(QWidget* parent = nullptr);
 
     void setActive(bool on);
@@ -30,10 +30,10 @@ public:
     // The colour the lamp shows now.
     QColor currentColor() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void restartBlinking();
     void blinkStep();
 

@@ -9,7 +9,7 @@ namespace veltrax {
 
 class TColorButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     explicit TColorButton(QWidget* parent = nullptr);
 
     void setForeColor(const QColor& color);
@@ -19,12 +19,12 @@ public:
     void setHoverColor(const QColor& color);
     QColor hoverColor() const { return hoverColor_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     QColor foreColor_{0, 0, 0};
     QColor backColor_{240, 240, 240};
     QColor hoverColor_{240, 240, 240};

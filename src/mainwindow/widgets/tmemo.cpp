@@ -16,7 +16,9 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setSingleStep(1);
 }
 
-int TMemo::lineHeight() const { return fontMetrics().height(); }
+int TMemo::lineHeight() const {
+    return fontMetrics().height();
+}
 
 void TMemo::appendLine(const QString& line) {
     lines_.append(line);
@@ -29,7 +31,8 @@ void TMemo::removeFirstLines(int n) {
     n = std::min(n, lineCount());
     lines_.remove(0, n);
     widestChars_ = 0;
-    for (const QString& l : lines_) widestChars_ = std::max(widestChars_, static_cast<int>(l.size()));
+    for (const QString& l : lines_)
+        widestChars_ = std::max(widestChars_, static_cast<int>(l.size()));
     updateScrollBars();
     viewport()->update();
 }
@@ -45,8 +48,8 @@ void TMemo::updateScrollBars() {
     const int visibleLines = std::max(1, (viewport()->height() - Margin) / lineHeight());
     verticalScrollBar()->setRange(0, std::max(0, lineCount() - visibleLines));
     verticalScrollBar()->setPageStep(visibleLines);
-    horizontalScrollBar()->setRange(0, std::max(0, widestChars_ * charWidth + 2 * Margin -
-                                                       viewport()->width()));
+    horizontalScrollBar()->setRange(
+        0, std::max(0, widestChars_ * charWidth + 2 * Margin - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(charWidth);
 }

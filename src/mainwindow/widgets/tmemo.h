@@ -11,7 +11,7 @@ namespace veltrax {
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit TMemo(QWidget* parent = nullptr);
 
     void appendLine(const QString& line);
@@ -24,11 +24,11 @@ public:
     void scrollToLastLine();
     bool isReadOnly() const { return true; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void updateScrollBars();
     int lineHeight() const;
 

@@ -9,7 +9,7 @@ namespace veltrax {
 
 class TSCSwitchToggle : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class State { stOn, stOff };
 
     explicit TSCSwitchToggle(QWidget* parent = nullptr);
@@ -24,15 +24,15 @@ public:
     // The track's colour for the current state.
     QColor trackColor() const;
 
-signals:
+  signals:
     void changed();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     State state_ = State::stOff;
     bool pressed_ = false; // a left press began on the switch
 };

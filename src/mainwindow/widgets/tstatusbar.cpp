@@ -39,7 +39,8 @@ QString TStatusBar::panelText(int index) const {
 QRect TStatusBar::panelRect(int index) const {
     if (index < 0 || index >= panelCount()) return {};
     int left = 0;
-    for (int i = 0; i < index; ++i) left += widths_[static_cast<size_t>(i)];
+    for (int i = 0; i < index; ++i)
+        left += widths_[static_cast<size_t>(i)];
     const bool last = index == panelCount() - 1;
     const int right = last ? width() : left + widths_[static_cast<size_t>(index)] - kGapPx;
     return QRect(QPoint(left, kGapPx), QPoint(right - 1, height() - 1));

@@ -11,7 +11,7 @@ namespace veltrax {
 
 class TStatusBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TStatusBar(QWidget* parent = nullptr);
 
     // One width in pixels per panel; the last panel's width is whatever is left.
@@ -28,10 +28,10 @@ public:
     // The part of panel index that its text is drawn in; text beyond it is cut.
     QRect textRect(int index) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     std::vector<int> widths_;
     std::vector<QString> texts_;
 };

@@ -53,6 +53,8 @@ void MaskFloatingPointExceptions() {
     fedisableexcept(FE_ALL_EXCEPT);
 }
 
+namespace {
+
 void RaiseOpenFileLimit() {
     // The usual soft limit of 1,024 descriptors is far below what the system
     // allows; the desktop libraries fail hard once it is reached.
@@ -62,7 +64,6 @@ void RaiseOpenFileLimit() {
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-namespace {
 const AltitudeCodeTable altitudeCodeTable =
     (MaskFloatingPointExceptions(), BuildAltitudeCodeTable());
 } // namespace

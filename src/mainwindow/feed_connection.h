@@ -39,7 +39,6 @@ class FeedConnection {
     // client's end matters.
     State readInput();
 
-    State state() const { return state_; }
     std::size_t pendingBytes() const { return pending_.size() - pendingSent_; }
     int descriptor() const { return fd_; }
     // The system's error number of a failure and the call that met it.

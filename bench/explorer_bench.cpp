@@ -12,7 +12,7 @@
 // The window's pixels are checked against the colour rules before timing.
 // Needs a display with OpenGL: run under xvfb-run.
 
-#include "explorer/raster.h"
+#include "explorer/core/raster.h"
 #include "explorer/raster_surface.h"
 #include "explorer/tfosis.h"
 

@@ -5,8 +5,8 @@
 // A page comes live every 512 ms and every paint of the explorer renders. Each
 // picture is checked cell by cell against the colour rules before it is timed.
 
-#include "explorer/raster.h"
-#include "explorer/word_ring.h"
+#include "base/page.h"
+#include "explorer/core/raster.h"
 
 #include "bench_report.h"
 

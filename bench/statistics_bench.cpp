@@ -7,7 +7,7 @@
 // worst page there is). The run's counters are checked against the plain
 // passes before anything is timed.
 
-#include "explorer/statistics.h"
+#include "explorer/core/statistics.h"
 
 #include "decoder/decoder_types.h"
 

@@ -12,10 +12,10 @@
 #include "fake_rtlsdr.h"
 #include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "mainwindow/widgets/tscswitchtoggle.h"
+#include "widgets/tcolorbutton.h"
+#include "widgets/tscswitchtoggle.h"
 
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/tmemo.h"
 #include <QApplication>
 #include <QTcpSocket>
 #include <QTextBlock>

@@ -1,8 +1,8 @@
 // Small helpers: the read-out digits, the argument echo, number forms.
 
-#include "app/command_line.h"
-#include "mainwindow/frequency_readout.h"
-#include "settings/misc.h"
+#include "base/number_text.h"
+#include "mainwindow/core/frequency_readout.h"
+#include "settings/command_line.h"
 
 #include <gtest/gtest.h>
 

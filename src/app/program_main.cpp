@@ -1,6 +1,5 @@
 #include "app/program_main.h"
 
-#include "app/error_report.h"
 #include "app/window_fonts.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
@@ -9,6 +8,7 @@
 #include "explorer/tfosis.h"
 #include "mainwindow/tfoinit.h"
 #include "mainwindow/tform1.h"
+#include "widgets/error_report.h"
 
 #include "veltrax_version.h"
 #include <QPushButton>

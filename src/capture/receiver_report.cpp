@@ -1,6 +1,6 @@
 #include "capture/receiver_report.h"
 
-#include "settings/misc.h"
+#include "base/number_text.h"
 
 #include <cstdio>
 

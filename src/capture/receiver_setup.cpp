@@ -2,16 +2,16 @@
 // Each receiver step writes one line into the list; a failed call whose result
 // is tested reads "Cannot <what>:<code>".
 
-#include "app/command_line.h"
-#include "app/error_report.h"
+#include "base/number_text.h"
 #include "capture/receiver_report.h"
 #include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "settings/misc.h"
+#include "settings/command_line.h"
 #include "veltrax_version.h"
+#include "widgets/error_report.h"
+#include "widgets/tcolorbutton.h"
 
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/tmemo.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "decoder/decoder.h"
 
+#include "base/page.h"
 #include "decoder/templates.h"
-#include "explorer/word_ring.h"
 
 #include <algorithm>
 #include <cstdlib>

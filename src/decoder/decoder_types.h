@@ -1,10 +1,12 @@
 #pragma once
-// Values the decoder's stages share: the page, the window's settings for one
+// Values the decoder's stages share: the window's settings for one
 // page, the UVD reading of a page, and the sink its lines go to.
 //
-//   page: 1,024,000 magnitudes |I-128| + |Q-128| (0..256), sample n at n x 0.5 us
 //   candidate k: first pulse of a group; the templates look at k+0 .. k+102,
 //   the UVD code reader at up to 640 samples from its start.
+
+#include "base/mode_buttons.h"
+#include "base/page.h"
 
 #include <array>
 #include <cstdint>
@@ -12,34 +14,6 @@
 #include <string_view>
 
 namespace veltrax {
-
-constexpr int PageSamples = 1024000;
-constexpr int SamplesPerMicrosecond = 2;
-
-// The hidden mode buttons of the main window (mirrors of the switch grid), as
-// bits of DecoderInputs::modeButtons.
-enum ModeButton : unsigned {
-    sbmodea,
-    sbmodec,
-    sbsls,
-    sbmodes,
-    sballcall,
-    sbrollcall,
-    sbmode1,
-    sbmode2,
-    sball,
-    sbdmex,
-    sbdmey,
-    sb10,
-    sb14,
-    sb23,
-    sb19,
-    sb3k1,
-    sb3k2,
-    sb3k3,
-    sb3k4,
-    ModeButtonCount
-};
 
 // What the decoder reads of the window, taken once at the start of a page: no
 // window event runs while a page is decoded, so nothing can change within it.

@@ -1,6 +1,6 @@
 #include "explorer/directory_list_box.h"
 
-#include "explorer/raw_log.h"
+#include "explorer/core/raw_log.h"
 
 #include <QApplication>
 #include <QDir>

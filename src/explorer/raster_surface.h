@@ -20,7 +20,7 @@
 // when it is first shown: a program whose explorer stays closed maps no
 // OpenGL driver.
 
-#include "explorer/raster.h"
+#include "explorer/core/raster.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "explorer/screenshot.h"
 
-#include "explorer/jpeg_writer.h"
+#include "explorer/core/jpeg_writer.h"
 
 #include <QGuiApplication>
 #include <QImageWriter>

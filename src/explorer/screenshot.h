@@ -9,7 +9,7 @@
 //
 // Main thread only; writing blocks on the file system.
 
-#include "explorer/statistics.h"
+#include "explorer/core/statistics.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -33,7 +33,7 @@ QString ScreenshotFileName(const QString& dataDir, const LocalDateTime& t, Scree
 // The window's picture, frame included where there is one.
 QImage CaptureWindow(QWidget& window, CaptureSource* source = nullptr);
 
-// Writes image as a Windows bitmap or as a JPEG (explorer/jpeg_writer.h);
+// Writes image as a Windows bitmap or as a JPEG (explorer/core/jpeg_writer.h);
 // throws std::runtime_error naming the file when it cannot be written.
 void WriteScreenshot(const QImage& image, const QString& path, ScreenshotKind kind);
 

@@ -1,6 +1,6 @@
 #include "explorer/statistics_panel.h"
 
-#include "app/error_report.h"
+#include "widgets/error_report.h"
 
 #include <QAction>
 #include <QApplication>

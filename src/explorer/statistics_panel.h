@@ -1,6 +1,6 @@
 #pragma once
 // The explorer's statistics panel Panel3: the pulse-spacing counts of the
-// current page (explorer/statistics.h) in the list lb1, with "Run", "Sort",
+// current page (explorer/core/statistics.h) in the list lb1, with "Run", "Sort",
 // "Save" and "Close" under it and the same four in lb1's popup menu.
 //
 //   Panel1 (raster, 1000 x 512)
@@ -15,7 +15,7 @@
 // the window and the decoder go on while it counts; the panel takes what it
 // reads from the explorer through StatisticsHost and reaches into nothing else.
 
-#include "explorer/statistics.h"
+#include "explorer/core/statistics.h"
 
 #include <QFrame>
 

@@ -4,7 +4,7 @@
 // wide, no smoothing, so a test can read a line back from the pixel it names.
 // Main thread only.
 
-#include "explorer/amplitude_strip.h"
+#include "explorer/core/amplitude_strip.h"
 
 #include <QImage>
 

@@ -1,11 +1,11 @@
 #include "explorer/tfosis.h"
 
-#include "app/error_report.h"
+#include "explorer/core/raw_log.h"
 #include "explorer/directory_list_box.h"
 #include "explorer/raster_surface.h"
-#include "explorer/raw_log.h"
 #include "explorer/statistics_panel.h"
-#include "mainwindow/widgets/tstatusbar.h"
+#include "widgets/error_report.h"
+#include "widgets/tstatusbar.h"
 
 #include <QApplication>
 #include <QCloseEvent>

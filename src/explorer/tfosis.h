@@ -20,11 +20,11 @@
 // is the only height the window can take. The folder chooser Panel2 covers
 // the column right of the raster (x 1005..1160) while it is shown.
 
-#include "explorer/amplitude_strip.h"
-#include "explorer/cursors.h"
-#include "explorer/page_ring.h"
-#include "explorer/raster.h"
-#include "explorer/word_ring.h"
+#include "base/page.h"
+#include "explorer/core/amplitude_strip.h"
+#include "explorer/core/cursors.h"
+#include "explorer/core/page_ring.h"
+#include "explorer/core/raster.h"
 
 #include <QImage>
 #include <QWidget>

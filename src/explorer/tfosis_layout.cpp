@@ -6,7 +6,7 @@
 
 #include "explorer/directory_list_box.h"
 #include "explorer/raster_surface.h"
-#include "mainwindow/widgets/tstatusbar.h"
+#include "widgets/tstatusbar.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -6,7 +6,7 @@
 #include "explorer/tfosis.h"
 
 #include "explorer/strip_painter.h"
-#include "mainwindow/widgets/tstatusbar.h"
+#include "widgets/tstatusbar.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -2,9 +2,9 @@
 
 #include "explorer/tfosis.h"
 
-#include "app/error_report.h"
 #include "explorer/screenshot.h"
 #include "explorer/statistics_panel.h"
+#include "widgets/error_report.h"
 
 #include <QApplication>
 #include <QFrame>

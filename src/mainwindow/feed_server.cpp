@@ -1,6 +1,6 @@
 #include "mainwindow/feed_server.h"
 
-#include "app/error_report.h"
+#include "widgets/error_report.h"
 
 #include <QSocketNotifier>
 

@@ -9,7 +9,7 @@
 // the windows can still be drawn (the X connection waits for ever for a
 // descriptor it cannot receive).
 
-#include "mainwindow/feed_connection.h"
+#include "mainwindow/core/feed_connection.h"
 
 #include <QObject>
 #include <QTcpServer>

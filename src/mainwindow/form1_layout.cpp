@@ -4,13 +4,13 @@
 
 #include "mainwindow/tform1.h"
 
-#include "mainwindow/widgets/taled.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "mainwindow/widgets/tmemo.h"
-#include "mainwindow/widgets/tscswitchtoggle.h"
-#include "mainwindow/widgets/tstatusbar.h"
+#include "widgets/taled.h"
+#include "widgets/tcolorbutton.h"
+#include "widgets/tmemo.h"
+#include "widgets/tscswitchtoggle.h"
+#include "widgets/tstatusbar.h"
 
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/tmemo.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>

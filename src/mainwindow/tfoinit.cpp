@@ -4,7 +4,7 @@
 #include "mainwindow/tform1.h"
 #include "veltrax_version.h"
 
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/tmemo.h"
 #include <QApplication>
 #include <QProxyStyle>
 #include <QToolTip>

@@ -1,18 +1,18 @@
 #include "mainwindow/tform1.h"
 #include "veltrax_version.h"
 
-#include "app/command_line.h"
-#include "app/error_report.h"
+#include "base/number_text.h"
 #include "explorer/tfosis.h"
+#include "mainwindow/core/frequency_readout.h"
+#include "mainwindow/core/status_display.h"
 #include "mainwindow/feed_server.h"
-#include "mainwindow/frequency_readout.h"
-#include "mainwindow/status_display.h"
-#include "mainwindow/widgets/taled.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "mainwindow/widgets/tmemo.h"
-#include "mainwindow/widgets/tscswitchtoggle.h"
-#include "mainwindow/widgets/tstatusbar.h"
-#include "settings/misc.h"
+#include "settings/command_line.h"
+#include "widgets/error_report.h"
+#include "widgets/taled.h"
+#include "widgets/tcolorbutton.h"
+#include "widgets/tmemo.h"
+#include "widgets/tscswitchtoggle.h"
+#include "widgets/tstatusbar.h"
 
 #include <QApplication>
 #include <QCloseEvent>

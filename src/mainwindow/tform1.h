@@ -6,7 +6,7 @@
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "decoder/decoder.h"
-#include "mainwindow/keypad.h"
+#include "mainwindow/core/keypad.h"
 
 #include <QWidget>
 

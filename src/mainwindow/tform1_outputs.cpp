@@ -3,12 +3,12 @@
 
 #include "mainwindow/tform1.h"
 
-#include "app/error_report.h"
-#include "explorer/raw_log.h"
+#include "explorer/core/raw_log.h"
+#include "mainwindow/core/list_log.h"
 #include "mainwindow/feed_server.h"
-#include "mainwindow/list_log.h"
-#include "mainwindow/widgets/taled.h"
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/error_report.h"
+#include "widgets/taled.h"
+#include "widgets/tmemo.h"
 
 #include <QDateTime>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // Loading the settings file into both windows and gathering it back.
 
+#include "base/number_text.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tscswitchtoggle.h"
-#include "settings/misc.h"
 #include "settings/settings.h"
+#include "widgets/tscswitchtoggle.h"
 
 #include <QPushButton>
 #include <QSlider>

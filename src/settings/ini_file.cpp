@@ -1,7 +1,7 @@
 #include "settings/ini_file.h"
 
-#include "settings/misc.h"
-#include "settings/whole_file.h"
+#include "base/number_text.h"
+#include "base/whole_file.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "decoder/decoder_types.h"
+#include "base/mode_buttons.h"
 #include "settings/ini_file.h"
 
 #include <array>

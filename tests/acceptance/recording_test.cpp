@@ -3,11 +3,11 @@
 // process: it is decoded, the transfer rate in the status bar reads 488, and
 // no buffer is skipped.
 
-#include "mainwindow/status_display.h"
+#include "mainwindow/core/status_display.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "mainwindow/widgets/tstatusbar.h"
 #include "support/program_run.h"
+#include "widgets/tcolorbutton.h"
+#include "widgets/tstatusbar.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -2,14 +2,14 @@
 // scene gives list lines of every kind, and a real recording is decoded too.
 // The lines are read back from the list log, as a user would keep them.
 
-#include "app/error_report.h"
 #include "app/program_main.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "mainwindow/widgets/tscswitchtoggle.h"
 #include "support/program_run.h"
+#include "widgets/error_report.h"
+#include "widgets/tcolorbutton.h"
+#include "widgets/tscswitchtoggle.h"
 
 #include <QApplication>
 #include <QDir>

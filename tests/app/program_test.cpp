@@ -2,16 +2,16 @@
 // windows come up, START opens the receiver and buffers arrive, closing the
 // main window ends the message loop with 0 and no error report.
 
-#include "app/command_line.h"
-#include "app/error_report.h"
 #include "app/program_main.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tcolorbutton.h"
+#include "settings/command_line.h"
+#include "widgets/error_report.h"
+#include "widgets/tcolorbutton.h"
 
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/tmemo.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "capture/rtlsdr_dll.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tstatusbar.h"
 #include "support/no_library.h"
+#include "widgets/tstatusbar.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -2,13 +2,13 @@
 // report line in order, the stops, the gain choice, the tuned flag; and the
 // buffer hand-over as the main window sees it.
 
-#include "app/error_report.h"
 #include "capture/callback.h"
 #include "fake_rtlsdr.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tcolorbutton.h"
+#include "widgets/error_report.h"
+#include "widgets/tcolorbutton.h"
 
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/tmemo.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>

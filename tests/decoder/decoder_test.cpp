@@ -2,8 +2,8 @@
 // replay, the threshold bands, the peak rule, the dead time, the page end and
 // the SLS rule.
 
+#include "base/page.h"
 #include "decoder/decoder.h"
-#include "explorer/word_ring.h"
 
 #include <gtest/gtest.h>
 

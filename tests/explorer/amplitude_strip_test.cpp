@@ -1,9 +1,9 @@
 // The amplitude strip: span and geometry, marker distance, the reply decode
 // with its three placements, strip clicks and the picture's drawing order.
 
-#include "explorer/amplitude_strip.h"
+#include "explorer/core/amplitude_strip.h"
 
-#include "explorer/word_ring.h"
+#include "base/page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The explorer's cursors: pixel times and back, the sample at a time, the snap
 // of a click, the 0 ms rule and the status panel texts.
 
-#include "explorer/cursors.h"
+#include "explorer/core/cursors.h"
 
-#include "explorer/word_ring.h"
+#include "base/page.h"
 
 #include <gtest/gtest.h>
 

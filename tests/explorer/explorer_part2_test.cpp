@@ -4,17 +4,17 @@
 // window records from the simulated receiver, loaded back into the explorer
 // and read on the strip. Runs under Xvfb.
 
-#include "app/error_report.h"
 #include "app/program_main.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
-#include "explorer/amplitude_strip.h"
+#include "explorer/core/amplitude_strip.h"
+#include "explorer/core/raw_log.h"
 #include "explorer/raster_surface.h"
-#include "explorer/raw_log.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "mainwindow/widgets/tstatusbar.h"
+#include "widgets/error_report.h"
+#include "widgets/tcolorbutton.h"
+#include "widgets/tstatusbar.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,18 +3,18 @@
 // START on, the explorer opened with "DADID >>". The files go to a temporary
 // folder and are read back. Needs an OpenGL context: run under Xvfb.
 
-#include "app/error_report.h"
 #include "app/program_main.h"
 #include "capture/callback.h"
 #include "capture/rtlsdr_dll.h"
-#include "explorer/jpeg_writer.h"
+#include "explorer/core/jpeg_writer.h"
+#include "explorer/core/statistics.h"
 #include "explorer/raster_surface.h"
-#include "explorer/statistics.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "mainwindow/widgets/tstatusbar.h"
 #include "support/program_run.h"
+#include "widgets/error_report.h"
+#include "widgets/tcolorbutton.h"
+#include "widgets/tstatusbar.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "explorer/raster_surface.h"
 #include "explorer/tfosis.h"
-#include "mainwindow/widgets/tstatusbar.h"
+#include "widgets/tstatusbar.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The screenshots' JPEG files: colours survive, the file is baseline JFIF with
 // one sequential scan at quality 90, and a file that cannot be made is named.
 
-#include "explorer/jpeg_writer.h"
+#include "explorer/core/jpeg_writer.h"
 
 #include "support/temp_folder.h"
 

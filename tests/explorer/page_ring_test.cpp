@@ -1,7 +1,7 @@
 // The explorer's page ring: live feed, going live and offline with the reorder,
 // page buttons, SelectPage and the PgUp / PgDn moves.
 
-#include "explorer/page_ring.h"
+#include "explorer/core/page_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The raster view's picture: colour bands, squelch, the overview sums and the
 // rows each view shows.
 
-#include "explorer/raster.h"
+#include "explorer/core/raster.h"
 
-#include "explorer/word_ring.h"
+#include "base/page.h"
 
 #include <gtest/gtest.h>
 

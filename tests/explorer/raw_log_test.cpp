@@ -2,7 +2,7 @@
 // and unwritable files, writes that fail part way, FIFOs and devices, and the
 // folder chooser's listings.
 
-#include "explorer/raw_log.h"
+#include "explorer/core/raw_log.h"
 
 #include "support/temp_folder.h"
 

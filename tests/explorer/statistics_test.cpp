@@ -1,10 +1,10 @@
 // Pulse-spacing statistics: the counters against the plain passes, the bins,
 // the top scorer, the result lines and the statistics file.
 
-#include "explorer/statistics.h"
+#include "explorer/core/statistics.h"
 
-#include "explorer/word_ring.h"
-#include "settings/misc.h"
+#include "base/number_text.h"
+#include "base/page.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Keypad entry of a frequency in kHz: the sequences a user types and what the
 // read-out and the receiver get.
 
-#include "mainwindow/keypad.h"
+#include "mainwindow/core/keypad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The list log's append on a disk that runs full: the system's reason in the
 // report, and a file that never ends in a cut line.
 
-#include "mainwindow/list_log.h"
+#include "mainwindow/core/list_log.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The status tick's rates, LED bar and threshold panel.
 
-#include "mainwindow/status_display.h"
+#include "mainwindow/core/status_display.h"
 
 #include <gtest/gtest.h>
 

@@ -5,20 +5,20 @@
 // through the capture hand-over as the capture thread delivers them.
 
 #include "../capture/fake_rtlsdr.h"
-#include "app/error_report.h"
 #include "app/program_main.h"
+#include "base/number_text.h"
 #include "capture/callback.h"
 #include "explorer/tfosis.h"
 #include "mainwindow/feed_server.h"
 #include "mainwindow/tform1.h"
-#include "mainwindow/widgets/taled.h"
-#include "mainwindow/widgets/tcolorbutton.h"
-#include "mainwindow/widgets/tscswitchtoggle.h"
-#include "mainwindow/widgets/tstatusbar.h"
 #include "settings/ini_file.h"
-#include "settings/misc.h"
+#include "widgets/error_report.h"
+#include "widgets/taled.h"
+#include "widgets/tcolorbutton.h"
+#include "widgets/tscswitchtoggle.h"
+#include "widgets/tstatusbar.h"
 
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/tmemo.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "mainwindow/list_log.h"
+#include "mainwindow/core/list_log.h"
 
-#include "settings/whole_file.h"
+#include "base/whole_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -8,7 +8,7 @@
 //
 // Main thread only; every call blocks on the file system (40 MB for a set).
 
-#include "explorer/word_ring.h"
+#include "base/page.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "mainwindow/keypad.h"
+#include "mainwindow/core/keypad.h"
 
 namespace veltrax {
 namespace {

@@ -1,6 +1,6 @@
-#include "mainwindow/status_display.h"
+#include "mainwindow/core/status_display.h"
 
-#include "settings/misc.h"
+#include "base/number_text.h"
 
 #include <cstdio>
 

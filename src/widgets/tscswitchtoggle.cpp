@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/tscswitchtoggle.h"
+#include "widgets/tscswitchtoggle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "explorer/raw_log.h"
+#include "explorer/core/raw_log.h"
 
-#include "decoder/decoder_types.h"
-#include "settings/whole_file.h"
+#include "base/page.h"
+#include "base/whole_file.h"
 
 #include <algorithm>
 #include <array>

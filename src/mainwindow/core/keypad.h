@@ -3,7 +3,7 @@
 // a pocket calculator; Enter (or a seventh digit) tunes to what the read-out
 // shows, Esc abandons the entry.
 
-#include "mainwindow/frequency_readout.h"
+#include "mainwindow/core/frequency_readout.h"
 
 #include <cstdint>
 #include <optional>

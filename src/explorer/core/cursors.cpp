@@ -1,4 +1,4 @@
-#include "explorer/cursors.h"
+#include "explorer/core/cursors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/taled.h"
+#include "widgets/taled.h"
 
 #include <QPainter>
 #include <QTimer>

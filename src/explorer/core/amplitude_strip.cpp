@@ -1,4 +1,4 @@
-#include "explorer/amplitude_strip.h"
+#include "explorer/core/amplitude_strip.h"
 
 #include "decoder/altitude_code.h"
 

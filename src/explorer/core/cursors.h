@@ -13,7 +13,7 @@
 // ring without displayable data (DataValid false or no current page): every
 // sample then reads 0. TimeToScreen, which places the crosses, is raster.h's.
 
-#include "explorer/raster.h"
+#include "explorer/core/raster.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/tstatusbar.h"
+#include "widgets/tstatusbar.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

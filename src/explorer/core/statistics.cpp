@@ -1,7 +1,7 @@
-#include "explorer/statistics.h"
+#include "explorer/core/statistics.h"
 
-#include "decoder/decoder_types.h"
-#include "settings/misc.h"
+#include "base/number_text.h"
+#include "base/page.h"
 
 #include <algorithm>
 #include <cerrno>

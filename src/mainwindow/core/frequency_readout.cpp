@@ -1,4 +1,4 @@
-#include "mainwindow/frequency_readout.h"
+#include "mainwindow/core/frequency_readout.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "explorer/jpeg_writer.h"
+#include "explorer/core/jpeg_writer.h"
 
 #include <cerrno>
 #include <csetjmp>

@@ -1,4 +1,4 @@
-#include "explorer/raster.h"
+#include "explorer/core/raster.h"
 
 #include <algorithm>
 

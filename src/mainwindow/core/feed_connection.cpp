@@ -1,4 +1,4 @@
-#include "mainwindow/feed_connection.h"
+#include "mainwindow/core/feed_connection.h"
 
 #include <cerrno>
 #include <cstring>

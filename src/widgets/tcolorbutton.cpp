@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/tcolorbutton.h"
+#include "widgets/tcolorbutton.h"
 
 #include <QEnterEvent>
 #include <QPainter>

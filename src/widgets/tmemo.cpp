@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/tmemo.h"
+#include "widgets/tmemo.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "settings/misc.h"
+#include "base/number_text.h"
 
 #include "veltrax_version.h"
 

@@ -10,7 +10,7 @@
 // (bold and enabled); the window then takes status panel 0's text from
 // SelectPage(CurrentPage, zoom), which repeats the marks harmlessly.
 
-#include "explorer/word_ring.h"
+#include "base/page.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "explorer/page_ring.h"
+#include "explorer/core/page_ring.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 //
 // Main thread only; nothing blocks. A page of nullptr reads 0 everywhere.
 
-#include "explorer/cursors.h"
+#include "explorer/core/cursors.h"
 
 #include <array>
 #include <cstdint>

@@ -11,11 +11,11 @@ namespace veltrax {
 namespace {
 
 // Wine's Tahoma, outside fontconfig's folders.
-constexpr const char* kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf",
-                                        "/usr/share/wine/fonts/tahomabd.ttf"};
+constexpr const char* TahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf",
+                                       "/usr/share/wine/fonts/tahomabd.ttf"};
 
-const WindowFont kWindowFonts[] = {
-    {"Tahoma", kTahomaFiles, nullptr, "Tahoma", "fonts-wine"},
+const WindowFont WindowFonts[] = {
+    {"Tahoma", TahomaFiles, nullptr, "Tahoma", "fonts-wine"},
     {"OCR A Extended", {}, "OCRA", "OCRA", "fonts-ocr-a"},
     // fontconfig maps these two to Liberation by itself.
     {"Arial", {}, nullptr, "Liberation Sans", "fonts-liberation2"},
@@ -56,7 +56,7 @@ QStringList RegisterFonts(std::span<const WindowFont> fonts) {
 }
 
 QStringList RegisterWindowFonts() {
-    const QStringList lines = RegisterFonts(kWindowFonts);
+    const QStringList lines = RegisterFonts(WindowFonts);
     for (const QString& line : lines)
         std::fprintf(stderr, "veltrax: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);

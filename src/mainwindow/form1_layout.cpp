@@ -10,7 +10,6 @@
 #include "widgets/tscswitchtoggle.h"
 #include "widgets/tstatusbar.h"
 
-#include "widgets/tmemo.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -25,13 +24,13 @@ namespace veltrax {
 
 namespace {
 
-const QColor kDarkBlue(0, 0, 60);
-const QColor kCream(255, 251, 240); // the window font's colour
-const QColor kLime(0, 255, 0);
-const QColor kGrey(128, 128, 128);
-const QColor kSilver(192, 192, 192);
-const QColor kNavy(0, 0, 128);
-const QColor kButtonFace(240, 240, 240); // the system's face of panels and buttons
+const QColor DarkBlue(0, 0, 60);
+const QColor Cream(255, 251, 240); // the window font's colour
+const QColor Lime(0, 255, 0);
+const QColor Grey(128, 128, 128);
+const QColor Silver(192, 192, 192);
+const QColor Navy(0, 0, 128);
+const QColor ButtonFace(240, 240, 240); // the system's face of panels and buttons
 
 QFont pixelFont(const char* family, int sizePx, bool bold = false) {
     QFont font(QString::fromLatin1(family));
@@ -57,7 +56,7 @@ void fillWith(QWidget* w, const QColor& color) {
 void trackBarLooks(QSlider* s, int tickInterval) {
     s->setTickPosition(QSlider::TicksBelow);
     s->setTickInterval(tickInterval);
-    setColor(s, QPalette::Window, kButtonFace);
+    setColor(s, QPalette::Window, ButtonFace);
 }
 
 template <class W> W* place(W* w, const char* name, int left, int top, int width, int height) {
@@ -96,7 +95,7 @@ QLabel* readoutLabel(QFrame* panel, const char* name, const char* text, int left
     auto* l = place(new QLabel(QString::fromLatin1(text), panel), name, left, 5, 32, 46);
     l->setFont(pixelFont("OCR A Extended", 43));
     l->setAlignment(Qt::AlignCenter);
-    setColor(l, QPalette::WindowText, kLime);
+    setColor(l, QPalette::WindowText, Lime);
     return l;
 }
 
@@ -106,14 +105,14 @@ void createReadout(TForm1& f) {
     f.Panel1->setFrameShape(QFrame::Panel);
     f.Panel1->setFrameShadow(QFrame::Sunken);
     f.Panel1->setLineWidth(4);
-    fillWith(f.Panel1, kGrey);
+    fillWith(f.Panel1, Grey);
 
-    static constexpr const char* kDigitNames[7] = {"Label1", "Label2", "Label3", "Label4",
-                                                   "Label5", "Label6", "Label7"};
-    static constexpr const char* kDigits[7] = {"1", "0", "3", "0", "0", "0", "0"};
-    static constexpr int kDigitLefts[7] = {5, 35, 65, 95, 145, 175, 205};
+    static constexpr const char* DigitNames[7] = {"Label1", "Label2", "Label3", "Label4",
+                                                  "Label5", "Label6", "Label7"};
+    static constexpr const char* Digits[7] = {"1", "0", "3", "0", "0", "0", "0"};
+    static constexpr int DigitLefts[7] = {5, 35, 65, 95, 145, 175, 205};
     for (size_t i = 0; i < 7; ++i)
-        f.digitLabels[i] = readoutLabel(f.Panel1, kDigitNames[i], kDigits[i], kDigitLefts[i]);
+        f.digitLabels[i] = readoutLabel(f.Panel1, DigitNames[i], Digits[i], DigitLefts[i]);
 
     f.Label24 = readoutLabel(f.Panel1, "Label24", ".", 123);
     f.Label24->setGeometry(123, 6, 30, 50);
@@ -129,7 +128,7 @@ void createGainGroup(TForm1& f) {
                         5, 75, 366, 46);
     f.butuneragc =
         toggleButton(f.GroupBox3, "butuneragc", "Tuner AGC", "Use tuner agc", {10, 17, 65, 20});
-    setColor(f.butuneragc, QPalette::ButtonText, kNavy);
+    setColor(f.butuneragc, QPalette::ButtonText, Navy);
 
     // The range comes with the receiver's gain table at START.
     f.tbgain = place(new QSlider(Qt::Horizontal, f.GroupBox3), "tbgain", 80, 16, 121, 22);
@@ -138,14 +137,14 @@ void createGainGroup(TForm1& f) {
     trackBarLooks(f.tbgain, 1);
 
     f.cbgain = place(new QComboBox(f.GroupBox3), "cbgain", 205, 17, 81, 22);
-    setColor(f.cbgain, QPalette::Base, kGrey);
-    setColor(f.cbgain, QPalette::Button, kGrey);
+    setColor(f.cbgain, QPalette::Base, Grey);
+    setColor(f.cbgain, QPalette::Button, Grey);
 
     f.Panel4 = place(new QFrame(f.GroupBox3), "Panel4", 290, 10, 71, 33);
     f.Panel4->setFrameShape(QFrame::Box);
     f.Panel4->setFrameShadow(QFrame::Plain);
     f.Panel4->setLineWidth(1);
-    fillWith(f.Panel4, kSilver);
+    fillWith(f.Panel4, Silver);
     f.burtlagc = toggleButton(f.Panel4, "burtlagc", "RTL AGC", "Use RTL2832U AGC", {5, 5, 58, 20});
 }
 
@@ -193,26 +192,26 @@ void createList(TForm1& f) {
     f.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     f.Memo1->setFont(pixelFont("Courier New", 11));
     setColor(f.Memo1, QPalette::Base, Qt::black);
-    setColor(f.Memo1, QPalette::Text, kLime);
+    setColor(f.Memo1, QPalette::Text, Lime);
 }
 
 TALed* led(TForm1& f, const char* name, int left, const QColor& onColor, int blinkMs,
            const char* hint) {
     auto* l = place(new TALed(&f), name, left, 500, 22, 14);
     l->setOnColor(onColor);
-    l->setOffColor(kSilver);
+    l->setOffColor(Silver);
     l->setBlinkIntervalMs(blinkMs);
     l->setToolTip(QString::fromLatin1(hint));
     return l;
 }
 
 void createLeds(TForm1& f) {
-    static constexpr const char* kBarNames[5] = {"ALed1", "ALed2", "ALed3", "ALed4", "ALed5"};
+    static constexpr const char* BarNames[5] = {"ALed1", "ALed2", "ALed3", "ALed4", "ALed5"};
     for (size_t i = 0; i < 5; ++i)
-        f.leds[i] =
-            led(f, kBarNames[i], 15 + 25 * static_cast<int>(i), QColor(36, 146, 255), 0, "Signals");
-    f.leds[6] = led(f, "ALed7", 140, QColor(128, 0, 255), 1000, "U/S");
-    f.leds[5] = led(f, "ALed6", 335, kLime, 0, "TCP client connected to port 310x3");
+        f.signalLeds[i] =
+            led(f, BarNames[i], 15 + 25 * static_cast<int>(i), QColor(36, 146, 255), 0, "Signals");
+    f.signalLeds[5] = led(f, "ALed7", 140, QColor(128, 0, 255), 1000, "U/S");
+    f.ALed6 = led(f, "ALed6", 335, Lime, 0, "TCP client connected to port 310x3");
 }
 
 // One cell of the switch grid, in the order the grid is listed.
@@ -224,7 +223,7 @@ struct GridCell {
     const char* hiddenCaption; // what the filter button would say if it were shown
 };
 
-constexpr GridCell kGrid[] = {
+constexpr GridCell Grid[] = {
     {385, 10, "Mode 3/A", "scmodea", "sbmodea", "Mode A"},
     {385, 40, "Mode C", "scmodec", "sbmodec", "Mode C"},
     {385, 70, "SLS", "scsls", "sbsls", "SLS"},
@@ -257,7 +256,7 @@ SwitchCell makeCell(TForm1& f, const GridCell& g) {
     c.panel->setFrameShape(QFrame::Panel);
     c.panel->setFrameShadow(QFrame::Raised);
     c.panel->setLineWidth(1);
-    fillWith(c.panel, kButtonFace);
+    fillWith(c.panel, ButtonFace);
 
     const QByteArray labelName = "Label_" + QByteArray(g.toggle);
     c.caption = place(new QLabel(QString::fromLatin1(g.caption), c.panel), labelName.constData(), 5,
@@ -287,8 +286,8 @@ SwitchCell makeCell(TForm1& f, const GridCell& g) {
 
 void createSwitchGrid(TForm1& f) {
     f.switchCells.clear();
-    f.switchCells.reserve(std::size(kGrid));
-    for (const GridCell& g : kGrid)
+    f.switchCells.reserve(std::size(Grid));
+    for (const GridCell& g : Grid)
         f.switchCells.push_back(makeCell(f, g));
 }
 
@@ -301,8 +300,8 @@ void createStatusBar(TForm1& f) {
 
 void TForm1::CreateControls() {
     setFixedSize(858, 547);
-    fillWith(this, kDarkBlue);
-    setColor(this, QPalette::WindowText, kCream);
+    fillWith(this, DarkBlue);
+    setColor(this, QPalette::WindowText, Cream);
     setFont(pixelFont("Arial", 11));
 
     // Bevels first: they lie beneath the rest.

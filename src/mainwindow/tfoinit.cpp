@@ -3,8 +3,8 @@
 #include "explorer/tfosis.h"
 #include "mainwindow/tform1.h"
 #include "veltrax_version.h"
-
 #include "widgets/tmemo.h"
+
 #include <QApplication>
 #include <QProxyStyle>
 #include <QToolTip>

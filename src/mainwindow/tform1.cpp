@@ -1,5 +1,4 @@
 #include "mainwindow/tform1.h"
-#include "veltrax_version.h"
 
 #include "base/number_text.h"
 #include "explorer/tfosis.h"
@@ -7,6 +6,7 @@
 #include "mainwindow/core/status_display.h"
 #include "mainwindow/feed_server.h"
 #include "settings/command_line.h"
+#include "veltrax_version.h"
 #include "widgets/error_report.h"
 #include "widgets/taled.h"
 #include "widgets/tcolorbutton.h"
@@ -308,8 +308,8 @@ void TForm1::audiotimerTimer() {
 
 void TForm1::datacntrTimer() {
     // The bar's six LEDs; ALed6 shows the TCP client and is not the tick's.
-    for (size_t i = 0; i < leds.size(); ++i)
-        if (i != 5) leds[i]->setActive(false);
+    for (TALed* led : signalLeds)
+        led->setActive(false);
     StatusBar1->setPanelText(0,
                              QString::fromStdString(RatePanelText(handOver.takeCallbackCount())));
     OutputCount = decoder->takeOutputCount();
@@ -318,11 +318,9 @@ void TForm1::datacntrTimer() {
 }
 
 void TForm1::UpdateSignalLeds() {
-    // ALed1..ALed5, then ALed7 at the top of the bar (ALed6 is the TCP LED).
-    constexpr int bar[6] = {0, 1, 2, 3, 4, 6};
     const std::array<bool, 6> lit = SignalLeds(OutputCount);
     for (size_t i = 0; i < lit.size(); ++i)
-        if (lit[i]) leds[static_cast<size_t>(bar[i])]->setActive(true);
+        if (lit[i]) signalLeds[i]->setActive(true);
     OutputCount = 0;
 }
 

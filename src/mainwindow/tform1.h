@@ -157,7 +157,8 @@ class TForm1 : public QWidget {
     QPushButton* sblog1 = nullptr;
     QPushButton* bu740 = nullptr;
     TMemo* Memo1 = nullptr;
-    std::array<TALed*, 7> leds{}; // ALed1 .. ALed7 (index 5 is ALed6)
+    std::array<TALed*, 6> signalLeds{}; // the bar: ALed1 .. ALed5, then ALed7 at its top
+    TALed* ALed6 = nullptr;             // the TCP client, apart from the bar
     QPushButton* sbsisex = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     QFrame* Bevel1 = nullptr;

@@ -139,12 +139,12 @@ void TForm1::connectFeedServer() {
 
 void TForm1::cs1ClientConnect(FeedClient* client) {
     ClientSocket = client;
-    leds[5]->setActive(true);
+    ALed6->setActive(true);
 }
 
 void TForm1::cs1ClientDisconnect() {
     ClientSocket = nullptr;
-    leds[5]->setActive(false);
+    ALed6->setActive(false);
 }
 
 } // namespace veltrax

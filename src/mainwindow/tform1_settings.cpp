@@ -1,8 +1,9 @@
 // Loading the settings file into both windows and gathering it back.
 
+#include "mainwindow/tform1.h"
+
 #include "base/number_text.h"
 #include "explorer/tfosis.h"
-#include "mainwindow/tform1.h"
 #include "settings/settings.h"
 #include "widgets/tscswitchtoggle.h"
 

@@ -6,10 +6,10 @@
 namespace veltrax {
 
 namespace {
-const QColor kOnColor(0, 255, 0);
-const QColor kOffColor(128, 128, 128);
-const QColor kKnobColor(240, 240, 240);
-const QColor kEdgeColor(64, 64, 64);
+const QColor OnColor(0, 255, 0);
+const QColor OffColor(128, 128, 128);
+const QColor KnobColor(240, 240, 240);
+const QColor EdgeColor(64, 64, 64);
 } // namespace
 
 TSCSwitchToggle::TSCSwitchToggle(QWidget* parent) : QWidget(parent) {
@@ -29,7 +29,7 @@ void TSCSwitchToggle::toggle() {
 }
 
 QColor TSCSwitchToggle::trackColor() const {
-    return isOn() ? kOnColor : kOffColor;
+    return isOn() ? OnColor : OffColor;
 }
 
 void TSCSwitchToggle::mousePressEvent(QMouseEvent* event) {
@@ -49,14 +49,14 @@ void TSCSwitchToggle::mouseReleaseEvent(QMouseEvent* event) {
 void TSCSwitchToggle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect track = rect().adjusted(0, 0, -1, -1);
-    p.setPen(kEdgeColor);
+    p.setPen(EdgeColor);
     p.setBrush(trackColor());
     p.drawRect(track);
 
     // The knob covers a bit more than a quarter of the track: 14 px of 52.
     const int knobWidth = qMax(4, width() * 14 / 52);
     const int knobLeft = isOn() ? track.right() - knobWidth : track.left();
-    p.setBrush(kKnobColor);
+    p.setBrush(KnobColor);
     p.drawRect(QRect(knobLeft, track.top(), knobWidth, track.height()));
 }
 

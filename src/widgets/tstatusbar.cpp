@@ -8,7 +8,7 @@
 namespace veltrax {
 
 namespace {
-constexpr int kGapPx = 2; // between two panels, and above the frames
+constexpr int GapPx = 2; // between two panels, and above the frames
 } // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
@@ -42,8 +42,8 @@ QRect TStatusBar::panelRect(int index) const {
     for (int i = 0; i < index; ++i)
         left += widths_[static_cast<size_t>(i)];
     const bool last = index == panelCount() - 1;
-    const int right = last ? width() : left + widths_[static_cast<size_t>(index)] - kGapPx;
-    return QRect(QPoint(left, kGapPx), QPoint(right - 1, height() - 1));
+    const int right = last ? width() : left + widths_[static_cast<size_t>(index)] - GapPx;
+    return QRect(QPoint(left, GapPx), QPoint(right - 1, height() - 1));
 }
 
 QRect TStatusBar::textRect(int index) const {

@@ -39,7 +39,7 @@ struct WidestText {
 // Digits are of one width in Tahoma, Arial and OCR A, so one value with the
 // most digits stands for all of them; letters differ, so a text with letters
 // that vary is the widest of its kind.
-const WidestText kWidest[] = {
+const WidestText Widest[] = {
     // The frequency read-out: one digit, the point, the unit.
     {"Label1", Label, 32, "8", nullptr},
     {"Label2", Label, 32, "8", nullptr},
@@ -152,7 +152,7 @@ class WindowFontsTest : public QObject {
 
     void widestTextsFit() {
         QStringList problems;
-        for (const WidestText& w : kWidest) {
+        for (const WidestText& w : Widest) {
             QWidget* c = control(QString::fromLatin1(w.control));
             QVERIFY2(c != nullptr, w.control);
             const QString text = QString::fromLatin1(w.text);
@@ -197,9 +197,9 @@ class WindowFontsTest : public QObject {
 
     // A font the system lacks is named, with its file and its package.
     void missingFontIsNamed() {
-        static constexpr const char* kFiles[] = {"/nonexistent/veltrax-missing.ttf"};
+        static constexpr const char* Files[] = {"/nonexistent/veltrax-missing.ttf"};
         const WindowFont missing[] = {
-            {"Veltrax Missing Sans", kFiles, nullptr, "Veltrax Missing Sans", "fonts-missing"}};
+            {"Veltrax Missing Sans", Files, nullptr, "Veltrax Missing Sans", "fonts-missing"}};
         const QStringList lines = RegisterFonts(missing);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains("\"Veltrax Missing Sans\""));

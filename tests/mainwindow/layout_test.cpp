@@ -43,8 +43,8 @@ QColor pixelOf(QWidget& w, QPoint at) {
     return w.grab().toImage().pixelColor(at);
 }
 
-const char* const kToggleButtons[] = {"sblist",  "sblog",      "sblog1",
-                                      "sbsisex", "butuneragc", "burtlagc"};
+const char* const ToggleButtons[] = {"sblist",  "sblog",      "sblog1",
+                                     "sbsisex", "butuneragc", "burtlagc"};
 
 } // namespace
 
@@ -222,7 +222,7 @@ class LayoutTest : public QObject {
     }
 
     void buttonsAtStart() {
-        for (const char* name : kToggleButtons) {
+        for (const char* name : ToggleButtons) {
             auto* b = qobject_cast<QPushButton*>(control(QString::fromLatin1(name)));
             QVERIFY2(b != nullptr, name);
             QVERIFY2(b->isCheckable() && !b->autoExclusive(), name);
@@ -238,22 +238,20 @@ class LayoutTest : public QObject {
     }
 
     void ledsAtStart_data() {
-        // index into leds, on colour, blink interval
-        QTest::addColumn<int>("index");
+        // the LED is the row's name; on colour, blink interval
         QTest::addColumn<QColor>("onColor");
         QTest::addColumn<int>("blinkMs");
-        QTest::newRow("ALed1") << 0 << QColor(36, 146, 255) << 0;
-        QTest::newRow("ALed4") << 3 << QColor(36, 146, 255) << 0;
-        QTest::newRow("ALed6") << 5 << QColor(0, 255, 0) << 0;
-        QTest::newRow("ALed7") << 6 << QColor(128, 0, 255) << 1000;
+        QTest::newRow("ALed1") << QColor(36, 146, 255) << 0;
+        QTest::newRow("ALed4") << QColor(36, 146, 255) << 0;
+        QTest::newRow("ALed6") << QColor(0, 255, 0) << 0;
+        QTest::newRow("ALed7") << QColor(128, 0, 255) << 1000;
     }
 
     void ledsAtStart() {
-        QFETCH(int, index);
         QFETCH(QColor, onColor);
         QFETCH(int, blinkMs);
-        TALed* led = form->leds[static_cast<size_t>(index)];
-        QCOMPARE(led->objectName(), QString::fromLatin1(QTest::currentDataTag()));
+        auto* led = form->findChild<TALed*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(led != nullptr);
         QVERIFY(!led->isActive());
         QCOMPARE(led->onColor(), onColor);
         QCOMPARE(led->offColor(), QColor(192, 192, 192));

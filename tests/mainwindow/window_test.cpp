@@ -82,7 +82,7 @@ struct ModeSwitch {
     const char* key;
     bool defaultOn;
 };
-constexpr ModeSwitch kModeSwitches[] = {
+constexpr ModeSwitch ModeSwitches[] = {
     {"scmodea", "sbmodea", "modea", true},
     {"scmodec", "sbmodec", "modec", true},
     {"scsls", "sbsls", "sls", false},
@@ -111,7 +111,7 @@ TSCSwitchToggle* toggleNamed(TForm1& f, const char* name) {
 // Every switch whose state, colour or hidden button differs from what is expected.
 QString switchMismatches(TForm1& f, const std::function<bool(const ModeSwitch&)>& expectedOn) {
     QStringList bad;
-    for (const ModeSwitch& m : kModeSwitches) {
+    for (const ModeSwitch& m : ModeSwitches) {
         const TSCSwitchToggle* sw = toggleNamed(f, m.toggle);
         const auto* button = f.findChild<QPushButton*>(QLatin1String(m.hidden));
         const bool on = expectedOn(m);
@@ -138,7 +138,8 @@ bool digitsAre(const TForm1& f, const QColor& c) {
 // ALed1 .. ALed7 as "1" lit and "0" unlit.
 QString ledStates(const TForm1& f) {
     QString s;
-    for (const TALed* led : f.leds)
+    const auto& bar = f.signalLeds;
+    for (const TALed* led : {bar[0], bar[1], bar[2], bar[3], bar[4], f.ALed6, bar[5]})
         s += led->isActive() ? '1' : '0';
     return s;
 }
@@ -401,7 +402,7 @@ class WindowTest : public QObject {
     // switch off, 1 turns it on; "File data" always starts off.
     void fileTurnsSwitchesOnAndOff() {
         QByteArray ini = "[sdr]\n";
-        for (const ModeSwitch& m : kModeSwitches)
+        for (const ModeSwitch& m : ModeSwitches)
             ini += QByteArray(m.key) + '=' + (m.defaultOn ? "0" : "1") + '\n';
         ini += "uvdonly=1\nthroff=1\nlocaltime=1\n";
         writeIni(ini);
@@ -836,11 +837,11 @@ class WindowTest : public QObject {
 
         QTcpSocket a, b, c;
         QVERIFY(connectClient(a, f));
-        QVERIFY(f.leds[5]->isActive());
+        QVERIFY(f.ALed6->isActive());
         QVERIFY(connectClient(b, f));
         f.datacntrTimer();
-        QVERIFY(f.leds[5]->isActive()); // the tick leaves the TCP LED alone
-        b.write("ignored\r\n");         // what a client sends has no effect
+        QVERIFY(f.ALed6->isActive()); // the tick leaves the TCP LED alone
+        b.write("ignored\r\n");       // what a client sends has no effect
 
         const auto page = modeOnePage(20);
         QVERIFY(s.feedPage(page));
@@ -855,14 +856,14 @@ class WindowTest : public QObject {
 
         a.disconnectFromHost();
         QTRY_VERIFY(f.ClientSocket == nullptr);
-        QVERIFY(!f.leds[5]->isActive());
+        QVERIFY(!f.ALed6->isActive());
         QVERIFY(s.feedPage(page));
         QVERIFY(allModeOneLines(listLines(f).mid(listLines(f).size() - 20)));
         QTest::qWait(100);
         QCOMPARE(b.readAll(), QByteArray());
 
         QVERIFY(connectClient(c, f));
-        QVERIFY(f.leds[5]->isActive());
+        QVERIFY(f.ALed6->isActive());
         QVERIFY(s.feedPage(page));
         got.clear();
         QVERIFY(QTest::qWaitFor([&] { return (got += c.readAll()).count("\r\n") >= 20; }, 5000));
@@ -933,7 +934,7 @@ class WindowTest : public QObject {
         for (size_t i = 4; i < clients.size(); ++i)
             QCOMPARE(clients[i]->state(), QAbstractSocket::ConnectedState);
         QVERIFY(f.ClientSocket != nullptr);
-        QVERIFY(f.leds[5]->isActive());
+        QVERIFY(f.ALed6->isActive());
         QVERIFY(s.feedPage(modeOnePage(20)));
         QByteArray got;
         QTcpSocket& newest = *clients.back();
@@ -976,7 +977,7 @@ class WindowTest : public QObject {
             QVERIFY(allModeOneLines(listLines(f).mid(listLines(f).size() - 20)));
         }
         QTRY_VERIFY(f.ClientSocket == nullptr);
-        QVERIFY(!f.leds[5]->isActive());
+        QVERIFY(!f.ALed6->isActive());
         QTest::qWait(100);
         expectedErrors = reset ? 1 : 0;
         QCOMPARE(ErrorReportCount(), errorsBefore + expectedErrors);

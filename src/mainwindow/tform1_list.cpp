@@ -1,13 +1,10 @@
-// The main window's outputs: the list and its upkeep, the list log, the raw
-// log trigger and the TCP feed's server.
+// The main window's list: the decoder's lines into it (and to the feed client),
+// its upkeep at 100 lines, and the list log that receives what leaves it.
 
 #include "mainwindow/tform1.h"
 
-#include "explorer/core/raw_log.h"
 #include "mainwindow/core/list_log.h"
 #include "mainwindow/feed_server.h"
-#include "widgets/error_report.h"
-#include "widgets/taled.h"
 #include "widgets/tmemo.h"
 
 #include <QDateTime>
@@ -96,55 +93,6 @@ void TForm1::appendListToLog() {
     ListLogActive = false;
     AppendListLog(ListLogFile.toStdString(),
                   toLatin1(Memo1->toPlainText().split(QLatin1Char('\n'))), true);
-}
-
-void TForm1::sblogClick() {
-    decoder->RawLogFramesLeft = 20;
-    decoder->RawLogFileNo = 0;
-}
-
-void TForm1::writeRawLogPage() {
-    const QString path = LogDir + QString::number(decoder->RawLogFileNo) + QStringLiteral(".biw");
-    try {
-        WriteRawLogFile(path.toStdString(), decoder->MagBuf());
-    } catch (const std::exception& e) {
-        // A raw log that cannot be written (a folder without write access, a
-        // full disk) ends, reported once; the page is decoded and listed all
-        // the same.
-        decoder->RawLogFramesLeft = 0;
-        sblog->setChecked(false);
-        ReportError(QString::fromUtf8(e.what()));
-        return;
-    }
-    --decoder->RawLogFramesLeft;
-    ++decoder->RawLogFileNo;
-    if (decoder->RawLogFramesLeft == 0) sblog->setChecked(false);
-}
-
-void TForm1::connectFeedServer() {
-    connect(cs1, &FeedServer::clientConnected, this,
-            [this](FeedClient* c) { cs1ClientConnect(c); });
-    connect(cs1, &FeedServer::clientEnded, this, [this](FeedClient* c, bool failed) {
-        // Only the feed's own connection is sent to; another one's failure is
-        // just its end.
-        if (failed && c == ClientSocket) {
-            const FeedConnection& f = c->connection();
-            ReportError(
-                QString::fromStdString(FeedSocketErrorText(f.failedCall(), FeedPort, f.error())));
-        }
-        // Any client's end forgets the current one.
-        cs1ClientDisconnect();
-    });
-}
-
-void TForm1::cs1ClientConnect(FeedClient* client) {
-    ClientSocket = client;
-    ALed6->setActive(true);
-}
-
-void TForm1::cs1ClientDisconnect() {
-    ClientSocket = nullptr;
-    ALed6->setActive(false);
 }
 
 } // namespace veltrax

@@ -64,12 +64,13 @@ QString programCommandLine(const QStringList& args) {
 
 TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTable& altitudeTable,
                QStringList arguments, QWidget* parent)
-    : QWidget(parent), library(lib), handOver(hand), args(std::move(arguments)), argv([this] {
+    : QWidget(parent), handOver(hand), args(std::move(arguments)), argv([this] {
           std::vector<std::string> v;
           for (const QString& a : args)
               v.push_back(a.toStdString());
           return v;
       }()),
+      receiver(lib, hand, receiverLines()),
       decoder(std::make_unique<InterrogationDecoder>(altitudeTable)),
       decoderSink(makeDecoderSink()) {
     setObjectName(QStringLiteral("Form1"));
@@ -122,8 +123,8 @@ TForm1::~TForm1() {
     handOver.setBufferFullSignal(nullptr, nullptr);
     // A read still inside the library may hold the descriptor a moment longer:
     // it is then left to the end of the process.
-    const bool streaming = CaptureThread && !CaptureThread->finished();
-    CaptureThread.reset();
+    const bool streaming = receiver.captureStreaming();
+    receiver.dropCaptureThread();
     if (wakeFd >= 0 && !streaming) ::close(wakeFd);
 }
 
@@ -399,7 +400,7 @@ void TForm1::sbmodeaClick(QPushButton* button) {
 // --- Window events --------------------------------------------------------------
 
 void TForm1::closeSteps(int pauseMs) {
-    if (CaptureThread) CaptureThread->Terminate();
+    receiver.requestCaptureStop();
     audiotimer->stop();
     QThread::msleep(pauseMs);
     // A list log that fails now must not keep the program from ending.

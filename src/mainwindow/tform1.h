@@ -4,6 +4,7 @@
 // the buffer-full wake-up (an eventfd that a socket notifier reads here).
 
 #include "capture/callback.h"
+#include "capture/receiver.h"
 #include "capture/rtlsdr_dll.h"
 #include "decoder/decoder.h"
 #include "mainwindow/core/keypad.h"
@@ -128,9 +129,9 @@ class TForm1 : public QWidget {
     DecoderInputs decoderInputs() const;
     int lastDecodedBuffer() const { return lastDecodedBuf; }
     // A capture thread was started and its read has not returned yet.
-    bool captureStreaming() const { return CaptureThread && !CaptureThread->finished(); }
+    bool captureStreaming() const { return receiver.captureStreaming(); }
     const QString& logDir() const { return LogDir; }
-    const std::array<int, 29>& tunerGains() const { return TunerGains; }
+    const std::array<int, 29>& tunerGains() const { return receiver.tunerGains(); }
     bool tcpTextFeed() const { return TcpTextFeed; }
     bool uvdFeed() const { return UvdFeed; }
     void setFeeds(bool tcp, bool uvd) {
@@ -190,11 +191,21 @@ class TForm1 : public QWidget {
     void repaintNow();
     void applyDeviceCaption(const std::string& tuner, const std::string& mfr,
                             const std::string& device);
-    bool startOpenReceiver(); // START steps 1 to 5; false when START stops there
-    void startConfigure();    // START steps 6 to 18
-    void readGainTable();     // START step 9
-    void selectStoredGain();  // START step 10
-    void stopAndQuit();       // STOP steps 2 to 6
+    ReceiverLines receiverLines(); // the receiver's lines into the list; repaints to show them
+    // Opens the receiver and names it in the caption; false when START ends there.
+    bool startOpenReceiver();
+    // Reads the opened receiver's crystals and strings, sets it up (gain, sample
+    // rate, AGC, 1030 MHz), listens for the feeds, turns the button to STOP,
+    // starts the capture thread and enables the 740 MHz button.
+    void startConfigure();
+    // The tuner's gain steps into the gain box, the list and the track bar's range.
+    void readGainTable();
+    // Selects the stored gain's item (the middle one, reported, when it is no
+    // step) and sets that gain.
+    void selectStoredGain();
+    // Asks the read to stop, pauses 100 ms, writes an active list log and the
+    // settings, and ends the program.
+    void stopAndQuit();
     void closeSteps(int pauseMs);
     void endApplication();
     // An active list log receives the whole list once and ends.
@@ -208,17 +219,11 @@ class TForm1 : public QWidget {
     void cs1ClientConnect(FeedClient* client);
     void cs1ClientDisconnect();
 
-    ReceiverLibrary& library;
     CaptureHandOver& handOver;
     QStringList args;
     std::vector<std::string> argv; // the same, for the switch tests
     Tfosis* fosis = nullptr;
-    const RtlSdrApi* api = nullptr;
-
-    rtlsdr_dev_t* DeviceHandle = nullptr;
-    std::array<int, 29> TunerGains{};
-    int gainCount = 0; // entries of TunerGains the library filled (bounded to 29)
-    std::unique_ptr<TMyOwnThread> CaptureThread;
+    Receiver receiver;
     double GainDb = 24.0;
     int SampleRate = 2000000;
     uint32_t Frequency = 1030000000;

@@ -298,7 +298,7 @@ void createStatusBar(TForm1& f) {
 
 } // namespace
 
-void TForm1::CreateControls() {
+void TForm1::createControls() {
     setFixedSize(858, 547);
     fillWith(this, DarkBlue);
     setColor(this, QPalette::WindowText, Cream);

@@ -64,22 +64,22 @@ QString programCommandLine(const QStringList& args) {
 
 TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTable& altitudeTable,
                QStringList arguments, QWidget* parent)
-    : QWidget(parent), handOver(hand), args(std::move(arguments)), argv([this] {
+    : QWidget(parent), handOver_(hand), args_(std::move(arguments)), argv_([this] {
           std::vector<std::string> v;
-          for (const QString& a : args)
+          for (const QString& a : args_)
               v.push_back(a.toStdString());
           return v;
       }()),
-      receiver(lib, hand, receiverLines()),
-      decoder(std::make_unique<InterrogationDecoder>(altitudeTable)),
-      decoderSink(makeDecoderSink()) {
+      receiver_(lib, hand, receiverLines()),
+      decoder_(std::make_unique<InterrogationDecoder>(altitudeTable)),
+      decoderSink_(makeDecoderSink()) {
     setObjectName(QStringLiteral("Form1"));
-    baseCaption = QStringLiteral(VELTRAX_PROGRAM_NAME " - Veltrax interrogation analyser");
-    setWindowTitle(baseCaption);
+    baseCaption_ = QStringLiteral(VELTRAX_PROGRAM_NAME " - Veltrax interrogation analyser");
+    setWindowTitle(baseCaption_);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    CreateControls();
+    createControls();
 
     audiotimer = new QTimer(this);
     audiotimer->setObjectName(QStringLiteral("audiotimer"));
@@ -96,15 +96,15 @@ TForm1::TForm1(ReceiverLibrary& lib, CaptureHandOver& hand, const AltitudeCodeTa
     cs1 = new FeedServer(this);
     cs1->setObjectName(QStringLiteral("cs1"));
 
-    wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd >= 0) {
-        wakeNotifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read, this);
-        connect(wakeNotifier, &QSocketNotifier::activated, this, [this] { onBufferFull(); });
-        handOver.setBufferFullSignal(&signalBufferFull,
-                                     reinterpret_cast<void*>(static_cast<intptr_t>(wakeFd)));
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ >= 0) {
+        wakeNotifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
+        connect(wakeNotifier_, &QSocketNotifier::activated, this, [this] { onBufferFull(); });
+        handOver_.setBufferFullSignal(&signalBufferFull,
+                                      reinterpret_cast<void*>(static_cast<intptr_t>(wakeFd_)));
     }
 
-    ConnectHandlers();
+    connectHandlers();
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -120,15 +120,15 @@ TForm1::~TForm1() {
     delete cs1;
     cs1 = nullptr;
     // A capture thread still streaming must not signal a closed descriptor.
-    handOver.setBufferFullSignal(nullptr, nullptr);
+    handOver_.setBufferFullSignal(nullptr, nullptr);
     // A read still inside the library may hold the descriptor a moment longer:
     // it is then left to the end of the process.
-    const bool streaming = receiver.captureStreaming();
-    receiver.dropCaptureThread();
-    if (wakeFd >= 0 && !streaming) ::close(wakeFd);
+    const bool streaming = receiver_.captureStreaming();
+    receiver_.dropCaptureThread();
+    if (wakeFd_ >= 0 && !streaming) ::close(wakeFd_);
 }
 
-void TForm1::ConnectHandlers() {
+void TForm1::connectHandlers() {
     connect(audiotimer, &QTimer::timeout, this, [this] { Guarded([this] { audiotimerTimer(); }); });
     connect(datacntr, &QTimer::timeout, this, [this] { Guarded([this] { datacntrTimer(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
@@ -170,14 +170,14 @@ void TForm1::FormCreate() {
             QStringLiteral(" (c) the Veltrax developers"));
     addLine(rule);
     addLine(QStringLiteral("Command line: ") +
-            QString::fromStdString(ArgumentEcho(programCommandLine(args).toStdString())));
+            QString::fromStdString(ArgumentEcho(programCommandLine(args_).toStdString())));
     addLine(QString());
 
     // The notification-area icon: prepared here, shown when the window hides there.
-    trayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    trayIcon->setToolTip(QStringLiteral("VELTRAX"));
+    trayIcon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    trayIcon_->setToolTip(QStringLiteral("VELTRAX"));
     // A left or right press on the icon brings the window back.
-    connect(trayIcon, &QSystemTrayIcon::activated, this,
+    connect(trayIcon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason r) {
                 if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context ||
                     r == QSystemTrayIcon::DoubleClick)
@@ -189,18 +189,18 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    if (trayIcon != nullptr) trayIcon->hide();
+    if (trayIcon_ != nullptr) trayIcon_->hide();
 }
 
 void TForm1::ShowFrequency(uint32_t hz) {
-    keypad.digits = frequencyDigits(hz);
+    keypad_.digits = frequencyDigits(hz);
     showReadout();
 }
 
 void TForm1::showReadout() {
-    const QColor colour = keypad.white ? QColor(255, 255, 255) : QColor(0, 255, 0);
+    const QColor colour = keypad_.white ? QColor(255, 255, 255) : QColor(0, 255, 0);
     for (int i = 0; i < 7; ++i) {
-        digitLabels[i]->setText(QString(QLatin1Char(keypad.digits[static_cast<size_t>(i)])));
+        digitLabels[i]->setText(QString(QLatin1Char(keypad_.digits[static_cast<size_t>(i)])));
         QPalette p = digitLabels[i]->palette();
         p.setColor(QPalette::WindowText, colour);
         digitLabels[i]->setPalette(p);
@@ -208,7 +208,7 @@ void TForm1::showReadout() {
 }
 
 bool TForm1::FormKeyPress(char key) {
-    const KeypadAction a = veltrax::FormKeyPress(keypad, key, Running, Frequency);
+    const KeypadAction a = veltrax::FormKeyPress(keypad_, key, Running, Frequency);
     if (!a.consumed) return false;
     showReadout();
     if (a.tune) {
@@ -240,7 +240,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::setTuned(TunedFlag flag) {
-    tuned = flag;
+    tuned_ = flag;
     const QColor c = flag == TunedFlag::Black    ? QColor(0, 0, 0)
                      : flag == TunedFlag::Orange ? QColor(255, 128, 0)
                                                  : QColor(128, 128, 128);
@@ -259,7 +259,7 @@ void TForm1::repaintNow() {
 
 void TForm1::onBufferFull() {
     uint64_t count = 0;
-    [[maybe_unused]] ssize_t n = ::read(wakeFd, &count, sizeof count);
+    [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
     // Wake-ups do not queue: while the decoder is armed another one changes nothing.
     if (!audiotimer->isActive()) audiotimer->start();
 }
@@ -287,24 +287,24 @@ DecoderInputs TForm1::decoderInputs() const {
 
 void TForm1::audiotimerTimer() {
     audiotimer->stop();
-    const int full = handOver.FullBufIndex();
+    const int full = handOver_.FullBufIndex();
     if (full < 0) return;
-    if (!decoder->startTimeTaken())
-        decoder->InitStartTime(QTime::currentTime().msecsSinceStartOfDay());
-    decoder->takeBuffer(handOver.IqBuffer(full));
-    lastDecodedBuf = full;
+    if (!decoder_->startTimeTaken())
+        decoder_->InitStartTime(QTime::currentTime().msecsSinceStartOfDay());
+    decoder_->takeBuffer(handOver_.IqBuffer(full));
+    lastDecodedBuf_ = full;
     const DecoderInputs in = decoderInputs();
 
-    if (decoder->RawLogFramesLeft > 0) writeRawLogPage();
-    if (in.fileData && fosis != nullptr && decoder->replay(fosis->ring())) {
-        addLine(QString::fromStdString(decoder->takeTestLine(in.thr)));
+    if (decoder_->RawLogFramesLeft > 0) writeRawLogPage();
+    if (in.fileData && fosis != nullptr && decoder_->replay(fosis->ring())) {
+        addLine(QString::fromStdString(decoder_->takeTestLine(in.thr)));
         addLine(QString(43, QLatin1Char('=')));
         addLine(QString(43, QLatin1Char('=')));
     }
     if (fosis != nullptr && fosis->isVisible() && fosis->sblive->isChecked())
-        fosis->FeedLivePage(decoder->MagBuf(), PageSamples);
+        fosis->FeedLivePage(decoder_->MagBuf(), PageSamples);
     if (!in.list) return;
-    decoder->scanPage(in, *decoderSink);
+    decoder_->scanPage(in, *decoderSink_);
 }
 
 void TForm1::datacntrTimer() {
@@ -312,8 +312,8 @@ void TForm1::datacntrTimer() {
     for (TALed* led : signalLeds)
         led->setActive(false);
     StatusBar1->setPanelText(0,
-                             QString::fromStdString(RatePanelText(handOver.takeCallbackCount())));
-    OutputCount = decoder->takeOutputCount();
+                             QString::fromStdString(RatePanelText(handOver_.takeCallbackCount())));
+    OutputCount = decoder_->takeOutputCount();
     StatusBar1->setPanelText(1, QString::fromStdString(RatePanelText(OutputCount)));
     UpdateSignalLeds();
 }
@@ -332,14 +332,14 @@ void TForm1::tbthrChange() {
 
 void TForm1::Timer1Timer() {
     Timer1->stop();
-    if (SwitchGiven(argv, "tcp")) TcpTextFeed = true;
-    if (SwitchGiven(argv, "uvd")) UvdFeed = true;
-    if (SwitchGiven(argv, "file")) Panel20->show();
-    if (SwitchGiven(argv, "dec")) DecSwitch = true;
+    if (SwitchGiven(argv_, "tcp")) TcpTextFeed = true;
+    if (SwitchGiven(argv_, "uvd")) UvdFeed = true;
+    if (SwitchGiven(argv_, "file")) Panel20->show();
+    if (SwitchGiven(argv_, "dec")) DecSwitch = true;
     // A receiver started by hand already is left running.
-    if (SwitchGiven(argv, "run") && !Running) BitBtn1Click(Timer1);
+    if (SwitchGiven(argv_, "run") && !Running) BitBtn1Click(Timer1);
     QThread::msleep(1000);
-    if (SwitchGiven(argv, "min")) hideToTray(false);
+    if (SwitchGiven(argv_, "min")) hideToTray(false);
 }
 
 void TForm1::hideToTray(bool withExplorer) {
@@ -351,14 +351,14 @@ void TForm1::hideToTray(bool withExplorer) {
     }
     hide();
     if (withExplorer && fosis != nullptr) fosis->hide();
-    trayIcon->show();
+    trayIcon_->show();
 }
 
 void TForm1::WMTrayNotify() {
     show();
     if (sbsisex->isChecked() && fosis != nullptr) fosis->show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    trayIcon->hide();
+    trayIcon_->hide();
     raise();
     activateWindow();
 }
@@ -400,7 +400,7 @@ void TForm1::sbmodeaClick(QPushButton* button) {
 // --- Window events --------------------------------------------------------------
 
 void TForm1::closeSteps(int pauseMs) {
-    receiver.requestCaptureStop();
+    receiver_.requestCaptureStop();
     audiotimer->stop();
     QThread::msleep(pauseMs);
     // A list log that fails now must not keep the program from ending.
@@ -414,8 +414,8 @@ void TForm1::saveSettingsBeforeTheEnd() {
     try {
         SaveSettings();
     } catch (const std::exception& e) {
-        if (!saveFailureReported) ReportErrorAndWait(QString::fromUtf8(e.what()));
-        saveFailureReported = true;
+        if (!saveFailureReported_) ReportErrorAndWait(QString::fromUtf8(e.what()));
+        saveFailureReported_ = true;
     }
 }
 

@@ -53,7 +53,7 @@ class TForm1 : public QWidget {
   public:
     // The command line is the program's argv; the hand-over must outlive any
     // capture thread (the program keeps it for the whole process).
-    TForm1(ReceiverLibrary& library, CaptureHandOver& handOver,
+    TForm1(ReceiverLibrary& library, CaptureHandOver& handOver_,
            const AltitudeCodeTable& altitudeTable, QStringList arguments,
            QWidget* parent = nullptr);
     ~TForm1() override;
@@ -116,22 +116,22 @@ class TForm1 : public QWidget {
     void sbsisexClick();
 
     // State other windows and tests read.
-    TunedFlag tunedFlag() const { return tuned; }
+    TunedFlag tunedFlag() const { return tuned_; }
     bool isRunning() const { return Running; }
     uint32_t frequency() const { return Frequency; }
     double gainDb() const { return GainDb; }
     void setGainDb(double db) { GainDb = db; }
     int sampleRate() const { return SampleRate; }
     void setSampleRate(int rate) { SampleRate = rate; }
-    int64_t frameCount() const { return decoder->frameCount(); }
-    InterrogationDecoder& interrogationDecoder() { return *decoder; }
+    int64_t frameCount() const { return decoder_->frameCount(); }
+    InterrogationDecoder& interrogationDecoder() { return *decoder_; }
     // What the decoder reads of the window for one page.
     DecoderInputs decoderInputs() const;
-    int lastDecodedBuffer() const { return lastDecodedBuf; }
+    int lastDecodedBuffer() const { return lastDecodedBuf_; }
     // A capture thread was started and its read has not returned yet.
-    bool captureStreaming() const { return receiver.captureStreaming(); }
+    bool captureStreaming() const { return receiver_.captureStreaming(); }
     const QString& logDir() const { return LogDir; }
-    const std::array<int, 29>& tunerGains() const { return receiver.tunerGains(); }
+    const std::array<int, MaxTunerGains>& tunerGains() const { return receiver_.tunerGains(); }
     bool tcpTextFeed() const { return TcpTextFeed; }
     bool uvdFeed() const { return UvdFeed; }
     void setFeeds(bool tcp, bool uvd) {
@@ -185,8 +185,8 @@ class TForm1 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void CreateControls();  // every control at its place, with its looks and start state
-    void ConnectHandlers(); // every control event to its handler
+    void createControls();  // every control at its place, with its looks and start state
+    void connectHandlers(); // every control event to its handler
     void setTuned(TunedFlag flag);
     void repaintNow();
     void applyDeviceCaption(const std::string& tuner, const std::string& mfr,
@@ -219,11 +219,11 @@ class TForm1 : public QWidget {
     void cs1ClientConnect(FeedClient* client);
     void cs1ClientDisconnect();
 
-    CaptureHandOver& handOver;
-    QStringList args;
-    std::vector<std::string> argv; // the same, for the switch tests
+    CaptureHandOver& handOver_;
+    QStringList args_;
+    std::vector<std::string> argv_; // the same, for the switch tests
     Tfosis* fosis = nullptr;
-    Receiver receiver;
+    Receiver receiver_;
     double GainDb = 24.0;
     int SampleRate = 2000000;
     uint32_t Frequency = 1030000000;
@@ -232,20 +232,20 @@ class TForm1 : public QWidget {
     bool UvdFeed = false;
     bool ListLogActive = false;
     QString ListLogFile;
-    TunedFlag tuned = TunedFlag::Grey;
-    KeypadState keypad;
+    TunedFlag tuned_ = TunedFlag::Grey;
+    KeypadState keypad_;
     QString LogDir;
-    QString baseCaption;
-    std::unique_ptr<InterrogationDecoder> decoder;
-    std::unique_ptr<DecoderSink> decoderSink; // the list and the TCP client
-    int lastDecodedBuf = -1;
+    QString baseCaption_;
+    std::unique_ptr<InterrogationDecoder> decoder_;
+    std::unique_ptr<DecoderSink> decoderSink_; // the list and the TCP client
+    int lastDecodedBuf_ = -1;
     int32_t OutputCount = 0; // groups output, as the status tick took them
     bool DecSwitch = false;
-    bool saveFailureReported = false;
-    QSystemTrayIcon* trayIcon = nullptr;
+    bool saveFailureReported_ = false;
+    QSystemTrayIcon* trayIcon_ = nullptr;
 
-    int wakeFd = -1; // eventfd written by the capture thread per completed buffer
-    QSocketNotifier* wakeNotifier = nullptr;
+    int wakeFd_ = -1; // eventfd written by the capture thread per completed buffer
+    QSocketNotifier* wakeNotifier_ = nullptr;
 };
 
 } // namespace veltrax

@@ -11,26 +11,26 @@
 namespace veltrax {
 
 void TForm1::sblogClick() {
-    decoder->RawLogFramesLeft = 20;
-    decoder->RawLogFileNo = 0;
+    decoder_->RawLogFramesLeft = 20;
+    decoder_->RawLogFileNo = 0;
 }
 
 void TForm1::writeRawLogPage() {
-    const QString path = LogDir + QString::number(decoder->RawLogFileNo) + QStringLiteral(".biw");
+    const QString path = LogDir + QString::number(decoder_->RawLogFileNo) + QStringLiteral(".biw");
     try {
-        WriteRawLogFile(path.toStdString(), decoder->MagBuf());
+        WriteRawLogFile(path.toStdString(), decoder_->MagBuf());
     } catch (const std::exception& e) {
         // A raw log that cannot be written (a folder without write access, a
         // full disk) ends, reported once; the page is decoded and listed all
         // the same.
-        decoder->RawLogFramesLeft = 0;
+        decoder_->RawLogFramesLeft = 0;
         sblog->setChecked(false);
         ReportError(QString::fromUtf8(e.what()));
         return;
     }
-    --decoder->RawLogFramesLeft;
-    ++decoder->RawLogFileNo;
-    if (decoder->RawLogFramesLeft == 0) sblog->setChecked(false);
+    --decoder_->RawLogFramesLeft;
+    ++decoder_->RawLogFileNo;
+    if (decoder_->RawLogFramesLeft == 0) sblog->setChecked(false);
 }
 
 } // namespace veltrax

@@ -37,7 +37,7 @@ ReceiverLines TForm1::receiverLines() {
 void TForm1::BitBtn1Click(QObject*) {
     Memo1->setFocus();
     if (ColorButton1->text() == QLatin1String("STOP")) {
-        if (SwitchGiven(argv, "exitdialog") &&
+        if (SwitchGiven(argv_, "exitdialog") &&
             QMessageBox::question(this, QStringLiteral(VELTRAX_PROGRAM_NAME),
                                   QStringLiteral("Are you sure to exit?"),
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -53,7 +53,7 @@ void TForm1::BitBtn1Click(QObject*) {
 }
 
 bool TForm1::startOpenReceiver() {
-    const std::optional<OpenedDevice> device = receiver.open();
+    const std::optional<OpenedDevice> device = receiver_.open();
     if (!device) return false;
     if (device->tuner) {
         applyDeviceCaption(*device->tuner, device->manufacturer, device->name);
@@ -69,11 +69,11 @@ void TForm1::applyDeviceCaption(const std::string& tuner, const std::string& mfr
 }
 
 void TForm1::startConfigure() {
-    receiver.readCrystals();
-    receiver.readUsbStrings();
+    receiver_.readCrystals();
+    receiver_.readUsbStrings();
 
     readGainTable();
-    if (receiver.gainCount() > 1) selectStoredGain();
+    if (receiver_.gainCount() > 1) selectStoredGain();
 
     SampleRate = 2000000;
     cbsamplerateChange(nullptr);
@@ -109,19 +109,19 @@ void TForm1::startConfigure() {
 }
 
 void TForm1::readGainTable() {
-    if (!receiver.readGainTable()) return;
-    const std::vector<int> listed = receiver.listedGains();
+    if (!receiver_.readGainTable()) return;
+    const std::vector<int> listed = receiver_.listedGains();
     // A repeated START lists the steps once, not twice.
     cbgain->clear();
     for (int tenths : listed)
         cbgain->addItem(q(gainItemText(tenths)));
     addLine(q(report::gains(listed)));
-    tbgain->setMaximum(receiver.gainCount());
+    tbgain->setMaximum(receiver_.gainCount());
     tbgain->setMinimum(1);
 }
 
 void TForm1::selectStoredGain() {
-    const std::vector<int> listed = receiver.listedGains();
+    const std::vector<int> listed = receiver_.listedGains();
     const GainChoice choice = chooseGainItem(listed, GainDb);
     if (choice.fallback) {
         const double db = listed[static_cast<size_t>(choice.item)] / 10.0;
@@ -134,20 +134,20 @@ void TForm1::selectStoredGain() {
 }
 
 void TForm1::cbsamplerateChange(QObject*) {
-    receiver.setSampleRate(static_cast<uint32_t>(SampleRate));
-    decoder->resetFrameCount();
+    receiver_.setSampleRate(static_cast<uint32_t>(SampleRate));
+    decoder_->resetFrameCount();
 }
 
 void TForm1::ResetFreqCorrection() {
-    receiver.resetFreqCorrection();
+    receiver_.resetFreqCorrection();
 }
 
 void TForm1::ResetBuffer() {
-    receiver.resetBuffer();
+    receiver_.resetBuffer();
 }
 
 void TForm1::StartCaptureThread() {
-    receiver.startCapture();
+    receiver_.startCapture();
 }
 
 void TForm1::stopAndQuit() {
@@ -160,23 +160,23 @@ void TForm1::stopAndQuit() {
 // --- Tuning, gain and AGC -------------------------------------------------------
 
 void TForm1::SetFrequency(uint32_t hz) {
-    setTuned(receiver.setFrequency(hz) ? TunedFlag::Black : TunedFlag::Orange);
+    setTuned(receiver_.setFrequency(hz) ? TunedFlag::Black : TunedFlag::Orange);
 }
 
 void TForm1::cbgainChange(QObject* sender) {
-    if (tuned != TunedFlag::Black && sender != nullptr) return;
+    if (tuned_ != TunedFlag::Black && sender != nullptr) return;
     std::string t = DotToLocal(cbgain->currentText().toStdString());
     const size_t dB = t.find(" dB");
     if (dB != std::string::npos) t.erase(dB, 3);
     const double v = textToDouble(t);
     if (v == GainDb && sender != nullptr) return;
     GainDb = v;
-    receiver.setTunerGain(static_cast<int>(roundHalfEven(GainDb * 10.0)));
+    receiver_.setTunerGain(static_cast<int>(roundHalfEven(GainDb * 10.0)));
     tbgain->setValue(cbgain->currentIndex() + 1);
 }
 
 void TForm1::tbgainChange(QObject* sender) {
-    if (tuned != TunedFlag::Black && sender != nullptr) return;
+    if (tuned_ != TunedFlag::Black && sender != nullptr) return;
     {
         const QSignalBlocker quiet(cbgain);
         cbgain->setCurrentIndex(tbgain->value() - 1);
@@ -186,7 +186,7 @@ void TForm1::tbgainChange(QObject* sender) {
 
 void TForm1::butuneragcClick(QObject*) {
     const bool automatic = butuneragc->isChecked();
-    receiver.setTunerAgc(automatic);
+    receiver_.setTunerAgc(automatic);
     if (automatic) {
         tbgain->setEnabled(false);
         cbgain->setEnabled(false);
@@ -198,7 +198,7 @@ void TForm1::butuneragcClick(QObject*) {
 }
 
 void TForm1::burtlagcClick(QObject*) {
-    receiver.setRtlAgc(burtlagc->isChecked());
+    receiver_.setRtlAgc(burtlagc->isChecked());
 }
 
 void TForm1::bu740Click(QObject*) {

@@ -160,9 +160,9 @@ void Tfosis::showMessage(const QString& text) {
 void Tfosis::applyPageButtons() {
     for (int k = 0; k < RingPages; ++k) {
         QPushButton* b = pageButtons[size_t(k)];
-        b->setEnabled(ring_.buttons.enabled[size_t(k)]);
+        b->setEnabled(pageRing_.buttons.enabled[size_t(k)]);
         // A new font repaints the button: only when its weight changes.
-        const bool bold = k == ring_.buttons.bold;
+        const bool bold = k == pageRing_.buttons.bold;
         if (b->font().bold() == bold) continue;
         QFont f = b->font();
         f.setBold(bold);
@@ -171,14 +171,14 @@ void Tfosis::applyPageButtons() {
 }
 
 void Tfosis::SelectPage(int n) {
-    const std::optional<std::string> offset = ring_.SelectPage(n, zoomed());
+    const std::optional<std::string> offset = pageRing_.SelectPage(n, zoomed());
     applyPageButtons();
     if (offset) StatusBar1->setPanelText(0, QString::fromStdString(*offset));
 }
 
 void Tfosis::FeedLivePage(const uint16_t* data, int count) {
-    if (!ring_.FeedLivePage(data, count, sblive->isChecked())) return;
-    SelectPage(ring_.CurrentPage);
+    if (!pageRing_.FeedLivePage(data, count, sblive->isChecked())) return;
+    SelectPage(pageRing_.CurrentPage);
     RenderRaster();
 }
 
@@ -188,13 +188,13 @@ void Tfosis::sbliveClick() {
     if (sblive->isChecked()) {
         TrackBar1->setValue(LivePosition);
         showMessage(zoomed() ? QStringLiteral("LIVE! (ZOOM)") : QStringLiteral("LIVE!"));
-        ring_.goLive();
+        pageRing_.goLive();
         applyPageButtons();
         return;
     }
     showMessage(zoomed() ? QStringLiteral("OFFLINE (ZOOM)") : QStringLiteral("OFFLINE"));
-    // False when page 19 was the newest already: the ring is in time order.
-    if (!ring_.goOffline()) return;
+    // False when page 19 was the newest already: the pages are in time order.
+    if (!pageRing_.goOffline()) return;
     applyPageButtons();
     SelectPage(RingPages - 1);
     RenderRaster();
@@ -204,10 +204,10 @@ void Tfosis::bu0Click(QPushButton* sender) {
     const auto it = std::find(pageButtons.begin(), pageButtons.end(), sender);
     if (it == pageButtons.end()) return;
     const int k = int(it - pageButtons.begin());
-    // Only the state: the ring stays in ring order and the message stays.
+    // Only the state: the stored pages keep their order and the message stays.
     sblive->setChecked(false);
     TrackBar1->setFocus();
-    ring_.pageButton(k);
+    pageRing_.pageButton(k);
     TrackBar1->setValue(0);
     SelectPage(k);
     RenderRaster();
@@ -215,8 +215,8 @@ void Tfosis::bu0Click(QPushButton* sender) {
 
 void Tfosis::RenderRaster() {
     // Before the first show, and without OpenGL, there is nothing to draw on.
-    if (!surface_->isValid() || !ring_.DataValid || ring_.CurrentPage == -1) return;
-    const uint16_t* page = ring_.currentPageData();
+    if (!surface_->isValid() || !pageRing_.DataValid || pageRing_.CurrentPage == -1) return;
+    const uint16_t* page = pageRing_.currentPageData();
     if (page == nullptr) return;
     RasterView v;
     v.zoom = zoomed();
@@ -291,12 +291,12 @@ void Tfosis::setStripShown(bool shown) {
 bool Tfosis::pageKey(int key) {
     const bool zoom = zoomed();
     int position = TrackBar1->value();
-    const bool pageChanged =
-        key == Qt::Key_PageUp ? ring_.pageUp(zoom, position) : ring_.pageDown(zoom, position);
+    const bool pageChanged = key == Qt::Key_PageUp ? pageRing_.pageUp(zoom, position)
+                                                   : pageRing_.pageDown(zoom, position);
     // In the zoom view the position always moves and its bar renders.
     TrackBar1->setValue(position);
     if (pageChanged) {
-        SelectPage(ring_.CurrentPage);
+        SelectPage(pageRing_.CurrentPage);
         if (!zoom) RenderRaster();
     }
     return zoom;
@@ -449,7 +449,7 @@ void Tfosis::resizeEvent(QResizeEvent* event) {
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 }
 
-// Closing only hides the window; the ring and the view stay.
+// Closing only hides the window; the pages and the view stay.
 void Tfosis::closeEvent(QCloseEvent* event) {
     Panel3->hide();
     if (onClosed) onClosed();

@@ -1,5 +1,5 @@
 #pragma once
-// The Signals-in-space explorer window: the raster view of one ring page, the
+// The Signals-in-space explorer window: the raster view of one stored page, the
 // amplitude strip under it, the controls on its right and the status bar.
 // Main thread only; the decoder's live feed arrives there too.
 //
@@ -72,8 +72,8 @@ class Tfosis : public QWidget {
     // Marks page n current on the page buttons and, in the overview, in panel 0.
     void SelectPage(int n);
 
-    WordRing& ring() { return *WordRing_; }
-    const PageRing& pageRing() const { return ring_; }
+    WordRing& pageStore() { return *pageStore_; }
+    const PageRing& pageRing() const { return pageRing_; }
 
     // The view settings the settings file keeps. Setting them puts the
     // overview pair on the contrast and squelch bars and the strip span on
@@ -178,8 +178,8 @@ class Tfosis : public QWidget {
     void sbslow1MouseDown();      // the right button on sbslow1
     void sbscreenMouseDown(Qt::MouseButton button);
 
-    std::unique_ptr<WordRing> WordRing_ = std::make_unique<WordRing>();
-    PageRing ring_{*WordRing_};
+    std::unique_ptr<WordRing> pageStore_ = std::make_unique<WordRing>();
+    PageRing pageRing_{*pageStore_};
     std::unique_ptr<OverviewBuf> overview_ = std::make_unique<OverviewBuf>();
     std::unique_ptr<RasterImage> picture_ = std::make_unique<RasterImage>();
     // What picture_ was worked out from: the samples and the view.

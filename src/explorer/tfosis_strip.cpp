@@ -22,17 +22,17 @@ constexpr int LowestThreshold = 10; // the main window's tbthr starts there
 } // namespace
 
 const uint16_t* Tfosis::stripPage() const {
-    return ring_.DataValid ? ring_.currentPageData() : nullptr;
+    return pageRing_.DataValid ? pageRing_.currentPageData() : nullptr;
 }
 
 CursorContext Tfosis::cursorContext() const {
     CursorContext c;
     c.page = stripPage();
-    c.dataValid = ring_.DataValid;
+    c.dataValid = pageRing_.DataValid;
     c.live = sblive->isChecked();
     c.zoom = zoomed();
     c.zoomPosition = TrackBar1->value();
-    c.pageOffsetMs = ring_.PageOffsetMs;
+    c.pageOffsetMs = pageRing_.PageOffsetMs;
     return c;
 }
 

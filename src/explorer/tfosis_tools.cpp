@@ -43,8 +43,8 @@ class RightPressFilter : public QObject {
 void Tfosis::createTools() {
     StatisticsHost host;
     // The current page also while DataValid is false: live switched off before
-    // any page came leaves page 19 current, and that ring page is analysed.
-    host.currentPage = [this] { return ring_.currentPageData(); };
+    // any page came leaves page 19 current, and that stored page is analysed.
+    host.currentPage = [this] { return pageRing_.currentPageData(); };
     host.squelch = [this] { return TrackBar3->value(); };
     host.zoomed = [this] { return zoomed(); };
     host.dataDir = [this] { return DataDir; };

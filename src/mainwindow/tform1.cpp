@@ -295,7 +295,7 @@ void TForm1::audiotimerTimer() {
     const DecoderInputs in = decoderInputs();
 
     if (decoder->RawLogFramesLeft > 0) writeRawLogPage();
-    if (in.fileData && fosis != nullptr && decoder->replay(fosis->ring())) {
+    if (in.fileData && fosis != nullptr && decoder->replay(fosis->pageStore())) {
         addLine(QString::fromStdString(decoder->takeTestLine(in.thr)));
         addLine(QString(43, QLatin1Char('=')));
         addLine(QString(43, QLatin1Char('=')));

@@ -360,7 +360,7 @@ class ExplorerPart3Test : public QObject {
         QCOMPARE(empty.pageRing().CurrentPage, 19);
         QVERIFY(!empty.pageRing().DataValid);
         // Two-sample pulses in pairs 8 us apart, a pair every 1,000 samples.
-        Page& page = empty.ring().pages[19];
+        Page& page = empty.pageStore().pages[19];
         for (size_t n = 1; n <= 64; ++n)
             for (size_t at : {n * 1000, n * 1000 + 16})
                 page[at] = page[at + 1] = 200;

@@ -10,7 +10,7 @@
 //   the one its time names: SampleAtTime reads row Int(4 T) + 1 to match.
 //
 // Main thread only; nothing blocks. A page pointer of nullptr stands for a
-// ring without displayable data (DataValid false or no current page): every
+// page ring without displayable data (DataValid false or no current page): every
 // sample then reads 0. TimeToScreen, which places the crosses, is raster.h's.
 
 #include "explorer/core/raster.h"

@@ -153,7 +153,7 @@ void StatisticsPanel::Start1Click() {
         host_.message(QStringLiteral("Analysis is running."));
         return;
     }
-    if (host_.currentPage() == nullptr) {
+    if (host_.selectedPage() == nullptr) {
         host_.message(QStringLiteral("No page to analyse."));
         return;
     }
@@ -162,7 +162,7 @@ void StatisticsPanel::Start1Click() {
     showLines({});
     if (!report(QString::fromLatin1(StatisticsRun::StartMessage))) return;
     // The page and the squelch as they are once the events have run.
-    const uint16_t* page = host_.currentPage();
+    const uint16_t* page = host_.selectedPage();
     if (page == nullptr) {
         running_ = false;
         host_.message(QStringLiteral("No page to analyse."));

@@ -33,12 +33,12 @@ namespace veltrax {
 
 // What the panel needs of the explorer window.
 struct StatisticsHost {
-    std::function<const uint16_t*()> currentPage; // nullptr without a current page
-    std::function<int()> squelch;                 // TrackBar3's position now
-    std::function<bool()> zoomed;                 // sbslow1 down
-    std::function<QString()> dataDir;             // ends with "/"
-    std::function<void(const QString&)> message;  // the message panel
-    std::function<void()> render;                 // RenderRaster
+    std::function<const uint16_t*()> selectedPage; // PageRing::selectedPage
+    std::function<int()> squelch;                  // TrackBar3's position now
+    std::function<bool()> zoomed;                  // sbslow1 down
+    std::function<QString()> dataDir;              // ends with "/"
+    std::function<void(const QString&)> message;   // the message panel
+    std::function<void()> render;                  // RenderRaster
 };
 
 // The local date and time now, for the names of the files the explorer writes.

@@ -215,8 +215,8 @@ void Tfosis::bu0Click(QPushButton* sender) {
 
 void Tfosis::RenderRaster() {
     // Before the first show, and without OpenGL, there is nothing to draw on.
-    if (!surface_->isValid() || !pageRing_.DataValid || pageRing_.CurrentPage == -1) return;
-    const uint16_t* page = pageRing_.currentPageData();
+    if (!surface_->isValid()) return;
+    const uint16_t* page = pageRing_.validDataPage();
     if (page == nullptr) return;
     RasterView v;
     v.zoom = zoomed();

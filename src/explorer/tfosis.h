@@ -149,7 +149,6 @@ class Tfosis : public QWidget {
 
     // Cursors and the strip (tfosis_strip.cpp).
     CursorContext cursorContext() const;
-    const uint16_t* stripPage() const; // the current page; nullptr without data
     void showPanels(const PanelTexts& texts);
     void showStrip(const std::vector<StripPrimitive>& picture);
     void Image1MouseMove(QPoint at);

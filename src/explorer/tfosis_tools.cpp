@@ -42,9 +42,8 @@ class RightPressFilter : public QObject {
 
 void Tfosis::createTools() {
     StatisticsHost host;
-    // The current page also while DataValid is false: live switched off before
-    // any page came leaves page 19 current, and that stored page is analysed.
-    host.currentPage = [this] { return pageRing_.currentPageData(); };
+    // Any selected page, also while DataValid is false.
+    host.selectedPage = [this] { return pageRing_.selectedPage(); };
     host.squelch = [this] { return TrackBar3->value(); };
     host.zoomed = [this] { return zoomed(); };
     host.dataDir = [this] { return DataDir; };

@@ -12,7 +12,7 @@ constexpr int LastZoomPosition = ZoomPositions - 1; // 28: rows 1,792 .. 2,047 o
 
 } // namespace
 
-const uint16_t* PageRing::currentPageData() const {
+const uint16_t* PageRing::selectedPage() const {
     if (CurrentPage < 0 || CurrentPage > LastPage) return nullptr;
     return pageStore_.pages[static_cast<size_t>(CurrentPage)].data();
 }

@@ -38,10 +38,15 @@ class PageRing {
     PageButtons buttons;
 
     WordRing& pageStore() { return pageStore_; }
-    // The current page's samples, nullptr while CurrentPage is -1.
-    const uint16_t* currentPageData() const;
-    // The raster view draws only when this holds.
-    bool drawable() const { return DataValid && CurrentPage >= 0; }
+    // The current page's samples, under one of two gates:
+    // any selected page, nullptr only while CurrentPage is -1; the samples
+    // need not be data (live switched off before any page came leaves page 19
+    // selected, and the statistics analyse it);
+    const uint16_t* selectedPage() const;
+    // a page with valid data, nullptr also while DataValid is false: the only
+    // page the raster view, the strip and the cursors read.
+    const uint16_t* validDataPage() const { return DataValid ? selectedPage() : nullptr; }
+    bool hasValidDataPage() const { return validDataPage() != nullptr; }
 
     // Live feed of one page (Count samples, at most one page): the next stored
     // page takes it, and it becomes current. Does nothing while not live.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace veltrax {
@@ -39,16 +40,21 @@ void writeNumber(QLabel* l, int value) {
     l->adjustSize();
 }
 
-std::optional<MouseButton> buttonOf(Qt::MouseButton b) {
-    switch (b) {
+constexpr Qt::MouseButtons AnyButton = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
+
+QPoint at(const QEvent* e) {
+    return static_cast<const QMouseEvent*>(e)->position().toPoint();
+}
+
+// The rows that call it answer AnyButton only.
+MouseButton buttonOf(const QEvent* e) {
+    switch (static_cast<const QMouseEvent*>(e)->button()) {
     case Qt::LeftButton:
         return MouseButton::Left;
     case Qt::RightButton:
         return MouseButton::Right;
-    case Qt::MiddleButton:
-        return MouseButton::Middle;
     default:
-        return std::nullopt;
+        return MouseButton::Middle;
     }
 }
 
@@ -62,8 +68,7 @@ Tfosis::Tfosis(QWidget* parent) : QWidget(parent) {
     createControls();
     createTools();
     connectHandlers();
-    // Key preview: the window sees every key before its focused control.
-    qApp->installEventFilter(this);
+    routeInput();
     FormCreate();
 }
 
@@ -87,7 +92,7 @@ void Tfosis::connectHandlers() {
     connectStripAndFiles();
 }
 
-// The right button on sbopen and sbdisk is the mouse filter's (mouseEvent):
+// The right button on sbopen and sbdisk is in the input table (routeInput):
 // a push button's click answers the left button only.
 void Tfosis::connectStripAndFiles() {
     const auto onClick = [this](QPushButton* b, void (Tfosis::*handler)()) {
@@ -343,75 +348,49 @@ bool Tfosis::FormKeyDown(int key) {
     return true;
 }
 
-// Installed on the application: it sees every event of every object first, so
-// each branch leaves at its first comparison for anything not its own.
-bool Tfosis::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return mouseEvent(watched, event);
-    case QEvent::Resize:
-        if (watched == ytpanel) Guarded([this] { ytpanelResize(); });
-        return false;
-    case QEvent::KeyPress:
-        break;
-    default:
-        return false;
-    }
-    if (forwardingKey_) return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (target == nullptr || target->window() != this) return false;
+// Every input path of the explorer: the window's rows here, the statistics
+// panel's in StatisticsPanel::routeInput. consume and passOn run the handler
+// Guarded. A push button's click answers the left button only; the rows on
+// buttons act on the press itself.
+void Tfosis::routeInput() {
+    input_.add({
+        // Image1 (raster) and ytimage (strip) report the button and the place.
+        {Image1, InputEvent::MouseMove, {}, passOn([this](QEvent* e) { Image1MouseMove(at(e)); })},
+        {Image1, InputEvent::PressOrDoubleClick, AnyButton,
+         consume([this](QEvent* e) { Image1MouseDown(buttonOf(e), at(e)); })},
+        {ytimage, InputEvent::PressOrDoubleClick, AnyButton,
+         consume([this](QEvent* e) { ytimageMouseDown(buttonOf(e), at(e).x()); })},
+        // The right button on sbopen or sbdisk opens the folder chooser and
+        // clicks nothing.
+        {sbopen, InputEvent::PressOrDoubleClick, Qt::RightButton,
+         consume([this](QEvent*) { sbopenMouseDown(); })},
+        {sbdisk, InputEvent::PressOrDoubleClick, Qt::RightButton,
+         consume([this](QEvent*) { sbopenMouseDown(); })},
+        {ytpanel, InputEvent::Resize, {}, passOn([this](QEvent*) { ytpanelResize(); })},
+        // Key preview: the window sees every key before its focused control.
+        {this, InputEvent::WindowKey, {}, std::bind_front(&Tfosis::previewKey, this)},
+    });
+}
+
+bool Tfosis::previewKey(QObject* watched, QEvent* keyPress) {
+    auto* target = static_cast<QWidget*>(watched);
+    auto* event = static_cast<QKeyEvent*>(keyPress);
     // The folder chooser's edit box and lists take their keys themselves.
     if (Panel2->isVisible() && Panel2->isAncestorOf(target)) return folderChooserKey(target, event);
     bool consumed = true;
-    Guarded([&] { consumed = FormKeyDown(static_cast<QKeyEvent*>(event)->key()); });
-    if (!consumed) {
-        // The control gets the key once: on its way up to the window the key
-        // must not come back here.
-        forwardingKey_ = true;
-        QCoreApplication::sendEvent(watched, event);
-        forwardingKey_ = false;
-    }
+    Guarded([&] { consumed = FormKeyDown(event->key()); });
+    if (!consumed) input_.forwardKey(target, event);
     event->accept();
     return true;
 }
 
 // Typing into the drive box drops its list down, with the key's choice made.
-bool Tfosis::folderChooserKey(QWidget* target, QEvent* event) {
-    const QString text = static_cast<QKeyEvent*>(event)->text();
+bool Tfosis::folderChooserKey(QWidget* target, QKeyEvent* event) {
+    const QString text = event->text();
     if (target != dcb1 || text.isEmpty() || !text.front().isPrint()) return false;
-    forwardingKey_ = true;
-    QCoreApplication::sendEvent(target, event);
-    forwardingKey_ = false;
+    input_.forwardKey(target, event);
     dcb1->showPopup();
     event->accept();
-    return true;
-}
-
-// Image1 (raster) and ytimage (strip) report the button and the place; a right
-// press on sbopen or sbdisk opens the folder chooser and clicks nothing.
-bool Tfosis::mouseEvent(QObject* watched, QEvent* event) {
-    if (watched != Image1 && watched != ytimage && watched != sbopen && watched != sbdisk)
-        return false;
-    auto* e = static_cast<QMouseEvent*>(event);
-    const QPoint at = e->position().toPoint();
-    if (event->type() == QEvent::MouseMove) {
-        if (watched == Image1) Guarded([&] { Image1MouseMove(at); });
-        return false;
-    }
-    const std::optional<MouseButton> button = buttonOf(e->button());
-    if (!button) return false;
-    if (watched == Image1) {
-        Guarded([&] { Image1MouseDown(*button, at); });
-        return true;
-    }
-    if (watched == ytimage) {
-        Guarded([&] { ytimageMouseDown(*button, at.x()); });
-        return true;
-    }
-    if (*button != MouseButton::Right) return false;
-    Guarded([this] { sbopenMouseDown(); });
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "explorer/core/cursors.h"
 #include "explorer/core/page_ring.h"
 #include "explorer/core/raster.h"
+#include "explorer/input_router.h"
 
 #include <QImage>
 #include <QWidget>
@@ -37,9 +38,9 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QMouseEvent;
 class QPushButton;
 class QSlider;
 
@@ -113,7 +114,6 @@ class Tfosis : public QWidget {
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void createControls();
@@ -122,6 +122,7 @@ class Tfosis : public QWidget {
     void createRawLogButtons();
     void createFolderChooser();
     void connectHandlers();
+    void routeInput();
     void connectStripAndFiles();
 
     bool zoomed() const;
@@ -142,10 +143,11 @@ class Tfosis : public QWidget {
     void sbslow1Click();
     void bu0Click(QPushButton* sender);
 
-    // Mouse events of Image1, ytimage and the file buttons; true when consumed.
-    bool mouseEvent(QObject* watched, QEvent* event);
+    // Every key of the window's widgets (a QKeyEvent for a QWidget), before
+    // the widget; true when consumed.
+    bool previewKey(QObject* watched, QEvent* keyPress);
     // Keys of the folder chooser's controls go to them while it is shown.
-    bool folderChooserKey(QWidget* target, QEvent* event);
+    bool folderChooserKey(QWidget* target, QKeyEvent* event);
 
     // Cursors and the strip (tfosis_strip.cpp).
     CursorContext cursorContext() const;
@@ -191,7 +193,6 @@ class Tfosis : public QWidget {
     CursorState cursors_;
     QImage strip_; // the strip's own bitmap, kept between redraws
     bool activating_ = false;
-    bool forwardingKey_ = false;
 
     QWidget* Panel1 = nullptr;
     RasterSurface* surface_ = nullptr; // Panel1 itself
@@ -232,6 +233,10 @@ class Tfosis : public QWidget {
     QPushButton* Button7 = nullptr; // New
     TStatusBar* StatusBar1 = nullptr;
     StatisticsPanel* Panel3 = nullptr; // over the right half of Panel1 while shown
+
+    // Last, so that it goes first: no event reaches a row while the window
+    // is being taken down.
+    InputRouter input_;
 };
 
 } // namespace veltrax

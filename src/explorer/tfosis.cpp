@@ -366,6 +366,15 @@ void Tfosis::routeInput() {
          consume([this](QEvent*) { sbopenMouseDown(); })},
         {sbdisk, InputEvent::PressOrDoubleClick, Qt::RightButton,
          consume([this](QEvent*) { sbopenMouseDown(); })},
+        // The right button on sbslow1 opens the statistics panel.
+        {sbslow1, InputEvent::PressOrDoubleClick, Qt::RightButton,
+         consume([this](QEvent*) { sbslow1MouseDown(); })},
+        // sbscreen takes a screenshot on the press itself, and the button
+        // never goes down.
+        {sbscreen, InputEvent::PressOrDoubleClick, AnyButton, consume([this](QEvent* e) {
+             e->accept();
+             sbscreenMouseDown(static_cast<QMouseEvent*>(e)->button());
+         })},
         {ytpanel, InputEvent::Resize, {}, passOn([this](QEvent*) { ytpanelResize(); })},
         // Key preview: the window sees every key before its focused control.
         {this, InputEvent::WindowKey, {}, std::bind_front(&Tfosis::previewKey, this)},

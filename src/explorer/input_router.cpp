@@ -13,7 +13,7 @@ namespace veltrax {
 
 namespace {
 
-bool answers(const InputRoute& r, const QEvent* event) {
+bool answers(const InputRow& r, const QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove:
         return r.event == InputEvent::MouseMove;
@@ -51,8 +51,8 @@ InputRouter::InputRouter() {
     qApp->installEventFilter(this);
 }
 
-void InputRouter::add(std::initializer_list<InputRoute> routes) {
-    routes_.insert(routes_.end(), routes);
+void InputRouter::add(std::initializer_list<InputRow> rows) {
+    rows_.insert(rows_.end(), rows);
 }
 
 // Every event of the process comes by: its type, the first comparison, turns
@@ -69,7 +69,7 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
-    for (const InputRoute& r : routes_)
+    for (const InputRow& r : rows_)
         if (r.object == watched && answers(r, event)) return r.handler(watched, event);
     return false;
 }
@@ -79,18 +79,18 @@ bool InputRouter::key(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<QWidget*>(watched);
     if (target == nullptr) return false;
     const QWidget* window = target->window();
-    for (const InputRoute& r : routes_)
+    for (const InputRow& r : rows_)
         if (r.event == InputEvent::WindowKey && r.object == window)
             return r.handler(watched, event);
     return false;
 }
 
 void InputRouter::forwardKey(QObject* control, QEvent* event) {
-    const auto own = std::find_if(routes_.begin(), routes_.end(), [control](const InputRoute& r) {
+    const auto own = std::find_if(rows_.begin(), rows_.end(), [control](const InputRow& r) {
         return r.event == InputEvent::ForwardedKey && r.object == control;
     });
     forwarding_ = true;
-    if (own != routes_.end())
+    if (own != rows_.end())
         own->handler(control, event);
     else
         QCoreApplication::sendEvent(control, event);

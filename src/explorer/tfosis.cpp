@@ -379,6 +379,7 @@ void Tfosis::routeInput() {
         // Key preview: the window sees every key before its focused control.
         {this, InputEvent::WindowKey, {}, std::bind_front(&Tfosis::previewKey, this)},
     });
+    Panel3->routeInput(input_);
 }
 
 bool Tfosis::previewKey(QObject* watched, QEvent* keyPress) {

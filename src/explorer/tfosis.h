@@ -122,6 +122,7 @@ class Tfosis : public QWidget {
     void createRawLogButtons();
     void createFolderChooser();
     void connectHandlers();
+    // Every mouse press, mouse move and key the window acts on (input_router.h).
     void routeInput();
     void connectStripAndFiles();
 

@@ -38,13 +38,13 @@ class PageRing {
     PageButtons buttons;
 
     WordRing& pageStore() { return pageStore_; }
-    // The current page's samples, under one of two gates:
-    // any selected page, nullptr only while CurrentPage is -1; the samples
-    // need not be data (live switched off before any page came leaves page 19
-    // selected, and the statistics analyse it);
+    // The current page's samples under its two gates. Any selected page:
+    // nullptr only while CurrentPage is -1; the samples need not be data
+    // (live switched off before any page came leaves page 19 selected, and
+    // the statistics analyse it).
     const uint16_t* selectedPage() const;
-    // a page with valid data, nullptr also while DataValid is false: the only
-    // page the raster view, the strip and the cursors read.
+    // A page with valid data: nullptr also while DataValid is false. The
+    // raster view, the strip and the cursors read only this one.
     const uint16_t* validDataPage() const { return DataValid ? selectedPage() : nullptr; }
     bool hasValidDataPage() const { return validDataPage() != nullptr; }
 

@@ -4,8 +4,8 @@
 
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -66,23 +66,15 @@ void WriteScreenshot(const QImage& image, const QString& path, ScreenshotKind ki
                                  "\": " + writer.errorString().toStdString());
 }
 
-ScreenshotButton::ScreenshotButton(QWidget* parent) : QPushButton(parent) {
-    setObjectName(QStringLiteral("sbscreen"));
-    setGeometry(1130, 470, 31, 31);
-    setFocusPolicy(Qt::NoFocus);
-    setIcon(cameraGlyph());
-    setIconSize(QSize(23, 23));
-    setToolTip(QStringLiteral("LEFT: Screenshot to  BMP // RIGHT: JPG"));
-}
-
-void ScreenshotButton::mousePressEvent(QMouseEvent* event) {
-    const Qt::MouseButton b = event->button();
-    if (b != Qt::LeftButton && b != Qt::RightButton && b != Qt::MiddleButton) {
-        QPushButton::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    if (onPress) onPress(b);
+QPushButton* screenshotButton(QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QStringLiteral("sbscreen"));
+    b->setGeometry(1130, 470, 31, 31);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(cameraGlyph());
+    b->setIconSize(QSize(23, 23));
+    b->setToolTip(QStringLiteral("LEFT: Screenshot to  BMP // RIGHT: JPG"));
+    return b;
 }
 
 } // namespace veltrax

@@ -12,10 +12,10 @@
 #include "explorer/core/statistics.h"
 
 #include <QImage>
-#include <QPushButton>
 #include <QString>
 
-#include <functional>
+class QPushButton;
+class QWidget;
 
 namespace veltrax {
 
@@ -37,16 +37,9 @@ QImage CaptureWindow(QWidget& window, CaptureSource* source = nullptr);
 // throws std::runtime_error naming the file when it cannot be written.
 void WriteScreenshot(const QImage& image, const QString& path, ScreenshotKind kind);
 
-// The button sbscreen: it acts on the press of a mouse button (left, right
-// or middle), not on a click.
-class ScreenshotButton : public QPushButton {
-    Q_OBJECT
-  public:
-    explicit ScreenshotButton(QWidget* parent);
-    std::function<void(Qt::MouseButton)> onPress;
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
+// The button sbscreen at its place. It acts on the press of a mouse button
+// (left, right or middle), not on a click: its row in the explorer's input
+// table (Tfosis::routeInput) takes the press.
+QPushButton* screenshotButton(QWidget* parent);
 
 } // namespace veltrax

@@ -1,17 +1,18 @@
 #include "explorer/statistics_panel.h"
 
+#include "explorer/input_router.h"
 #include "widgets/error_report.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
 #include <utility>
 
 namespace veltrax {
@@ -25,22 +26,6 @@ template <class W> W* place(W* w, const char* name, int left, int top, int width
     w->setGeometry(left, top, width, height);
     return w;
 }
-
-// The result list. Its click is a click on a line or a selection moved with
-// the keyboard; a current row that the view sets by itself (when it regains
-// the focus with none, as after the popup menu) is neither.
-class ResultList : public QListWidget {
-  public:
-    using QListWidget::QListWidget;
-    std::function<void()> onKeyMove;
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        const int before = currentRow();
-        QListWidget::keyPressEvent(event);
-        if (currentRow() != before && currentRow() >= 0 && onKeyMove) onKeyMove();
-    }
-};
 
 } // namespace
 
@@ -66,8 +51,7 @@ StatisticsPanel::StatisticsPanel(QWidget* parent, StatisticsHost host)
 StatisticsPanel::~StatisticsPanel() = default;
 
 void StatisticsPanel::createList() {
-    auto* list = place(new ResultList(this), "lb1", 1, 1, 504, 460);
-    lb1 = list;
+    lb1 = place(new QListWidget(this), "lb1", 1, 1, 504, 460);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     lb1->setFont(font);
@@ -75,10 +59,7 @@ void StatisticsPanel::createList() {
     QPalette pal = lb1->palette();
     pal.setColor(QPalette::Base, QColor(238, 238, 238));
     lb1->setPalette(pal);
-    // A press of the right button opens the menu and selects nothing: a
-    // selection would count as a click and hide the panel.
-    lb1->viewport()->installEventFilter(this);
-    list->onKeyMove = [this] { Guarded([this] { lb1Click(); }); };
+    // A click on a line; a key that moves the selection is in routeInput.
     connect(lb1, &QListWidget::itemClicked, this, [this] { Guarded([this] { lb1Click(); }); });
 }
 
@@ -115,11 +96,28 @@ void StatisticsPanel::createMenu() {
     Close1 = item("Close1", "Close", &StatisticsPanel::Close1Click);
 }
 
-bool StatisticsPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != lb1->viewport() || event->type() != QEvent::MouseButtonPress) return false;
-    auto* e = static_cast<QMouseEvent*>(event);
-    if (e->button() != Qt::RightButton) return false;
-    PopupMenu1->popup(e->globalPosition().toPoint());
+void StatisticsPanel::routeInput(InputRouter& input) {
+    input.add({
+        {lb1->viewport(), InputEvent::Press, Qt::RightButton,
+         std::bind_front(&StatisticsPanel::listMenuPress, this)},
+        {lb1, InputEvent::ForwardedKey, {}, std::bind_front(&StatisticsPanel::listKey, this)},
+    });
+}
+
+// A press of the right button opens the menu and selects nothing: a
+// selection would count as a click and hide the panel.
+bool StatisticsPanel::listMenuPress(QObject*, QEvent* press) {
+    PopupMenu1->popup(static_cast<QMouseEvent*>(press)->globalPosition().toPoint());
+    return true;
+}
+
+// lb1's click is a click on a line or a selection moved with the keyboard; a
+// current row that the view sets by itself (when it regains the focus with
+// none, as after the popup menu) is neither.
+bool StatisticsPanel::listKey(QObject*, QEvent* key) {
+    const int before = lb1->currentRow();
+    QCoreApplication::sendEvent(lb1, key);
+    if (lb1->currentRow() != before && lb1->currentRow() >= 0) Guarded([this] { lb1Click(); });
     return true;
 }
 
@@ -153,7 +151,7 @@ void StatisticsPanel::Start1Click() {
         host_.message(QStringLiteral("Analysis is running."));
         return;
     }
-    if (host_.currentPage() == nullptr) {
+    if (host_.selectedPage() == nullptr) {
         host_.message(QStringLiteral("No page to analyse."));
         return;
     }
@@ -162,7 +160,7 @@ void StatisticsPanel::Start1Click() {
     showLines({});
     if (!report(QString::fromLatin1(StatisticsRun::StartMessage))) return;
     // The page and the squelch as they are once the events have run.
-    const uint16_t* page = host_.currentPage();
+    const uint16_t* page = host_.selectedPage();
     if (page == nullptr) {
         running_ = false;
         host_.message(QStringLiteral("No page to analyse."));

@@ -31,14 +31,16 @@ class QPushButton;
 
 namespace veltrax {
 
+class InputRouter;
+
 // What the panel needs of the explorer window.
 struct StatisticsHost {
-    std::function<const uint16_t*()> currentPage; // nullptr without a current page
-    std::function<int()> squelch;                 // TrackBar3's position now
-    std::function<bool()> zoomed;                 // sbslow1 down
-    std::function<QString()> dataDir;             // ends with "/"
-    std::function<void(const QString&)> message;  // the message panel
-    std::function<void()> render;                 // RenderRaster
+    std::function<const uint16_t*()> selectedPage; // PageRing::selectedPage
+    std::function<int()> squelch;                  // TrackBar3's position now
+    std::function<bool()> zoomed;                  // sbslow1 down
+    std::function<QString()> dataDir;              // ends with "/"
+    std::function<void(const QString&)> message;   // the message panel
+    std::function<void()> render;                  // RenderRaster
 };
 
 // The local date and time now, for the names of the files the explorer writes.
@@ -72,11 +74,14 @@ class StatisticsPanel : public QFrame {
     // The lines as lb1 shows them.
     const std::vector<std::string>& shownLines() const { return shown_; }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Adds the rows of lb1's right press and keys to the explorer's input table.
+    void routeInput(InputRouter& input);
 
   private:
     void createList();
+    // lb1's rows in the input table.
+    bool listMenuPress(QObject* watched, QEvent* press);
+    bool listKey(QObject* watched, QEvent* key);
     void createButtons();
     void createMenu();
     void showLines(const std::vector<std::string>& lines);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace veltrax {
@@ -39,16 +40,21 @@ void writeNumber(QLabel* l, int value) {
     l->adjustSize();
 }
 
-std::optional<MouseButton> buttonOf(Qt::MouseButton b) {
-    switch (b) {
+constexpr Qt::MouseButtons AnyButton = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
+
+QPoint at(const QEvent* e) {
+    return static_cast<const QMouseEvent*>(e)->position().toPoint();
+}
+
+// The rows that call it answer AnyButton only.
+MouseButton buttonOf(const QEvent* e) {
+    switch (static_cast<const QMouseEvent*>(e)->button()) {
     case Qt::LeftButton:
         return MouseButton::Left;
     case Qt::RightButton:
         return MouseButton::Right;
-    case Qt::MiddleButton:
-        return MouseButton::Middle;
     default:
-        return std::nullopt;
+        return MouseButton::Middle;
     }
 }
 
@@ -62,8 +68,7 @@ Tfosis::Tfosis(QWidget* parent) : QWidget(parent) {
     createControls();
     createTools();
     connectHandlers();
-    // Key preview: the window sees every key before its focused control.
-    qApp->installEventFilter(this);
+    routeInput();
     FormCreate();
 }
 
@@ -87,7 +92,7 @@ void Tfosis::connectHandlers() {
     connectStripAndFiles();
 }
 
-// The right button on sbopen and sbdisk is the mouse filter's (mouseEvent):
+// The right button on sbopen and sbdisk is in the input table (routeInput):
 // a push button's click answers the left button only.
 void Tfosis::connectStripAndFiles() {
     const auto onClick = [this](QPushButton* b, void (Tfosis::*handler)()) {
@@ -160,9 +165,9 @@ void Tfosis::showMessage(const QString& text) {
 void Tfosis::applyPageButtons() {
     for (int k = 0; k < RingPages; ++k) {
         QPushButton* b = pageButtons[size_t(k)];
-        b->setEnabled(ring_.buttons.enabled[size_t(k)]);
+        b->setEnabled(pageRing_.buttons.enabled[size_t(k)]);
         // A new font repaints the button: only when its weight changes.
-        const bool bold = k == ring_.buttons.bold;
+        const bool bold = k == pageRing_.buttons.bold;
         if (b->font().bold() == bold) continue;
         QFont f = b->font();
         f.setBold(bold);
@@ -171,14 +176,14 @@ void Tfosis::applyPageButtons() {
 }
 
 void Tfosis::SelectPage(int n) {
-    const std::optional<std::string> offset = ring_.SelectPage(n, zoomed());
+    const std::optional<std::string> offset = pageRing_.SelectPage(n, zoomed());
     applyPageButtons();
     if (offset) StatusBar1->setPanelText(0, QString::fromStdString(*offset));
 }
 
 void Tfosis::FeedLivePage(const uint16_t* data, int count) {
-    if (!ring_.FeedLivePage(data, count, sblive->isChecked())) return;
-    SelectPage(ring_.CurrentPage);
+    if (!pageRing_.FeedLivePage(data, count, sblive->isChecked())) return;
+    SelectPage(pageRing_.CurrentPage);
     RenderRaster();
 }
 
@@ -188,13 +193,13 @@ void Tfosis::sbliveClick() {
     if (sblive->isChecked()) {
         TrackBar1->setValue(LivePosition);
         showMessage(zoomed() ? QStringLiteral("LIVE! (ZOOM)") : QStringLiteral("LIVE!"));
-        ring_.goLive();
+        pageRing_.goLive();
         applyPageButtons();
         return;
     }
     showMessage(zoomed() ? QStringLiteral("OFFLINE (ZOOM)") : QStringLiteral("OFFLINE"));
-    // False when page 19 was the newest already: the ring is in time order.
-    if (!ring_.goOffline()) return;
+    // False when page 19 was the newest already: the pages are in time order.
+    if (!pageRing_.goOffline()) return;
     applyPageButtons();
     SelectPage(RingPages - 1);
     RenderRaster();
@@ -204,10 +209,10 @@ void Tfosis::bu0Click(QPushButton* sender) {
     const auto it = std::find(pageButtons.begin(), pageButtons.end(), sender);
     if (it == pageButtons.end()) return;
     const int k = int(it - pageButtons.begin());
-    // Only the state: the ring stays in ring order and the message stays.
+    // Only the state: the stored pages keep their order and the message stays.
     sblive->setChecked(false);
     TrackBar1->setFocus();
-    ring_.pageButton(k);
+    pageRing_.pageButton(k);
     TrackBar1->setValue(0);
     SelectPage(k);
     RenderRaster();
@@ -215,8 +220,8 @@ void Tfosis::bu0Click(QPushButton* sender) {
 
 void Tfosis::RenderRaster() {
     // Before the first show, and without OpenGL, there is nothing to draw on.
-    if (!surface_->isValid() || !ring_.DataValid || ring_.CurrentPage == -1) return;
-    const uint16_t* page = ring_.currentPageData();
+    if (!surface_->isValid()) return;
+    const uint16_t* page = pageRing_.validDataPage();
     if (page == nullptr) return;
     RasterView v;
     v.zoom = zoomed();
@@ -291,12 +296,12 @@ void Tfosis::setStripShown(bool shown) {
 bool Tfosis::pageKey(int key) {
     const bool zoom = zoomed();
     int position = TrackBar1->value();
-    const bool pageChanged =
-        key == Qt::Key_PageUp ? ring_.pageUp(zoom, position) : ring_.pageDown(zoom, position);
+    const bool pageChanged = key == Qt::Key_PageUp ? pageRing_.pageUp(zoom, position)
+                                                   : pageRing_.pageDown(zoom, position);
     // In the zoom view the position always moves and its bar renders.
     TrackBar1->setValue(position);
     if (pageChanged) {
-        SelectPage(ring_.CurrentPage);
+        SelectPage(pageRing_.CurrentPage);
         if (!zoom) RenderRaster();
     }
     return zoom;
@@ -343,75 +348,59 @@ bool Tfosis::FormKeyDown(int key) {
     return true;
 }
 
-// Installed on the application: it sees every event of every object first, so
-// each branch leaves at its first comparison for anything not its own.
-bool Tfosis::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return mouseEvent(watched, event);
-    case QEvent::Resize:
-        if (watched == ytpanel) Guarded([this] { ytpanelResize(); });
-        return false;
-    case QEvent::KeyPress:
-        break;
-    default:
-        return false;
-    }
-    if (forwardingKey_) return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (target == nullptr || target->window() != this) return false;
+// Every input path of the explorer: the window's rows here, the statistics
+// panel's in StatisticsPanel::routeInput. consume and passOn run the handler
+// Guarded. A push button's click answers the left button only; the rows on
+// buttons act on the press itself.
+void Tfosis::routeInput() {
+    input_.add({
+        // Image1 (raster) and ytimage (strip) report the button and the place.
+        {Image1, InputEvent::MouseMove, {}, passOn([this](QEvent* e) { Image1MouseMove(at(e)); })},
+        {Image1, InputEvent::PressOrDoubleClick, AnyButton,
+         consume([this](QEvent* e) { Image1MouseDown(buttonOf(e), at(e)); })},
+        {ytimage, InputEvent::PressOrDoubleClick, AnyButton,
+         consume([this](QEvent* e) { ytimageMouseDown(buttonOf(e), at(e).x()); })},
+        // The right button on sbopen or sbdisk opens the folder chooser and
+        // clicks nothing.
+        {sbopen, InputEvent::PressOrDoubleClick, Qt::RightButton,
+         consume([this](QEvent*) { sbopenMouseDown(); })},
+        {sbdisk, InputEvent::PressOrDoubleClick, Qt::RightButton,
+         consume([this](QEvent*) { sbopenMouseDown(); })},
+        // The right button on sbslow1 opens the statistics panel.
+        {sbslow1, InputEvent::PressOrDoubleClick, Qt::RightButton,
+         consume([this](QEvent*) { sbslow1MouseDown(); })},
+        // sbscreen takes a screenshot on the press itself, and the button
+        // never goes down.
+        {sbscreen, InputEvent::PressOrDoubleClick, AnyButton, consume([this](QEvent* e) {
+             e->accept();
+             sbscreenMouseDown(static_cast<QMouseEvent*>(e)->button());
+         })},
+        {ytpanel, InputEvent::Resize, {}, passOn([this](QEvent*) { ytpanelResize(); })},
+        // Key preview: the window sees every key before its focused control.
+        {this, InputEvent::WindowKey, {}, std::bind_front(&Tfosis::previewKey, this)},
+    });
+    Panel3->routeInput(input_);
+}
+
+bool Tfosis::previewKey(QObject* watched, QEvent* keyPress) {
+    auto* target = static_cast<QWidget*>(watched);
+    auto* event = static_cast<QKeyEvent*>(keyPress);
     // The folder chooser's edit box and lists take their keys themselves.
     if (Panel2->isVisible() && Panel2->isAncestorOf(target)) return folderChooserKey(target, event);
     bool consumed = true;
-    Guarded([&] { consumed = FormKeyDown(static_cast<QKeyEvent*>(event)->key()); });
-    if (!consumed) {
-        // The control gets the key once: on its way up to the window the key
-        // must not come back here.
-        forwardingKey_ = true;
-        QCoreApplication::sendEvent(watched, event);
-        forwardingKey_ = false;
-    }
+    Guarded([&] { consumed = FormKeyDown(event->key()); });
+    if (!consumed) input_.forwardKey(target, event);
     event->accept();
     return true;
 }
 
 // Typing into the drive box drops its list down, with the key's choice made.
-bool Tfosis::folderChooserKey(QWidget* target, QEvent* event) {
-    const QString text = static_cast<QKeyEvent*>(event)->text();
+bool Tfosis::folderChooserKey(QWidget* target, QKeyEvent* event) {
+    const QString text = event->text();
     if (target != dcb1 || text.isEmpty() || !text.front().isPrint()) return false;
-    forwardingKey_ = true;
-    QCoreApplication::sendEvent(target, event);
-    forwardingKey_ = false;
+    input_.forwardKey(target, event);
     dcb1->showPopup();
     event->accept();
-    return true;
-}
-
-// Image1 (raster) and ytimage (strip) report the button and the place; a right
-// press on sbopen or sbdisk opens the folder chooser and clicks nothing.
-bool Tfosis::mouseEvent(QObject* watched, QEvent* event) {
-    if (watched != Image1 && watched != ytimage && watched != sbopen && watched != sbdisk)
-        return false;
-    auto* e = static_cast<QMouseEvent*>(event);
-    const QPoint at = e->position().toPoint();
-    if (event->type() == QEvent::MouseMove) {
-        if (watched == Image1) Guarded([&] { Image1MouseMove(at); });
-        return false;
-    }
-    const std::optional<MouseButton> button = buttonOf(e->button());
-    if (!button) return false;
-    if (watched == Image1) {
-        Guarded([&] { Image1MouseDown(*button, at); });
-        return true;
-    }
-    if (watched == ytimage) {
-        Guarded([&] { ytimageMouseDown(*button, at.x()); });
-        return true;
-    }
-    if (*button != MouseButton::Right) return false;
-    Guarded([this] { sbopenMouseDown(); });
     return true;
 }
 
@@ -449,7 +438,7 @@ void Tfosis::resizeEvent(QResizeEvent* event) {
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 }
 
-// Closing only hides the window; the ring and the view stay.
+// Closing only hides the window; the pages and the view stay.
 void Tfosis::closeEvent(QCloseEvent* event) {
     Panel3->hide();
     if (onClosed) onClosed();

@@ -1,5 +1,5 @@
 #pragma once
-// The Signals-in-space explorer window: the raster view of one ring page, the
+// The Signals-in-space explorer window: the raster view of one stored page, the
 // amplitude strip under it, the controls on its right and the status bar.
 // Main thread only; the decoder's live feed arrives there too.
 //
@@ -25,6 +25,7 @@
 #include "explorer/core/cursors.h"
 #include "explorer/core/page_ring.h"
 #include "explorer/core/raster.h"
+#include "explorer/input_router.h"
 
 #include <QImage>
 #include <QWidget>
@@ -37,9 +38,9 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QMouseEvent;
 class QPushButton;
 class QSlider;
 
@@ -72,8 +73,8 @@ class Tfosis : public QWidget {
     // Marks page n current on the page buttons and, in the overview, in panel 0.
     void SelectPage(int n);
 
-    WordRing& ring() { return *WordRing_; }
-    const PageRing& pageRing() const { return ring_; }
+    WordRing& pageStore() { return *pageStore_; }
+    const PageRing& pageRing() const { return pageRing_; }
 
     // The view settings the settings file keeps. Setting them puts the
     // overview pair on the contrast and squelch bars and the strip span on
@@ -113,7 +114,6 @@ class Tfosis : public QWidget {
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void createControls();
@@ -122,6 +122,8 @@ class Tfosis : public QWidget {
     void createRawLogButtons();
     void createFolderChooser();
     void connectHandlers();
+    // Every mouse press, mouse move and key the window acts on (input_router.h).
+    void routeInput();
     void connectStripAndFiles();
 
     bool zoomed() const;
@@ -142,14 +144,14 @@ class Tfosis : public QWidget {
     void sbslow1Click();
     void bu0Click(QPushButton* sender);
 
-    // Mouse events of Image1, ytimage and the file buttons; true when consumed.
-    bool mouseEvent(QObject* watched, QEvent* event);
+    // Every key of the window's widgets (a QKeyEvent for a QWidget), before
+    // the widget; true when consumed.
+    bool previewKey(QObject* watched, QEvent* keyPress);
     // Keys of the folder chooser's controls go to them while it is shown.
-    bool folderChooserKey(QWidget* target, QEvent* event);
+    bool folderChooserKey(QWidget* target, QKeyEvent* event);
 
     // Cursors and the strip (tfosis_strip.cpp).
     CursorContext cursorContext() const;
-    const uint16_t* stripPage() const; // the current page; nullptr without data
     void showPanels(const PanelTexts& texts);
     void showStrip(const std::vector<StripPrimitive>& picture);
     void Image1MouseMove(QPoint at);
@@ -178,8 +180,8 @@ class Tfosis : public QWidget {
     void sbslow1MouseDown();      // the right button on sbslow1
     void sbscreenMouseDown(Qt::MouseButton button);
 
-    std::unique_ptr<WordRing> WordRing_ = std::make_unique<WordRing>();
-    PageRing ring_{*WordRing_};
+    std::unique_ptr<WordRing> pageStore_ = std::make_unique<WordRing>();
+    PageRing pageRing_{*pageStore_};
     std::unique_ptr<OverviewBuf> overview_ = std::make_unique<OverviewBuf>();
     std::unique_ptr<RasterImage> picture_ = std::make_unique<RasterImage>();
     // What picture_ was worked out from: the samples and the view.
@@ -192,7 +194,6 @@ class Tfosis : public QWidget {
     CursorState cursors_;
     QImage strip_; // the strip's own bitmap, kept between redraws
     bool activating_ = false;
-    bool forwardingKey_ = false;
 
     QWidget* Panel1 = nullptr;
     RasterSurface* surface_ = nullptr; // Panel1 itself
@@ -233,6 +234,10 @@ class Tfosis : public QWidget {
     QPushButton* Button7 = nullptr; // New
     TStatusBar* StatusBar1 = nullptr;
     StatisticsPanel* Panel3 = nullptr; // over the right half of Panel1 while shown
+
+    // Last, so that it goes first: no event reaches a row while the window
+    // is being taken down.
+    InputRouter input_;
 };
 
 } // namespace veltrax

@@ -1,4 +1,4 @@
-// The explorer's raw logs and data folder: saving the ring as 0.biw .. 19.biw
+// The explorer's raw logs and data folder: saving the pages as 0.biw .. 19.biw
 // into DataDir, loading such a set back, and the folder chooser Panel2 in
 // which DataDir is picked or made. The files are raw_log.h's.
 
@@ -56,7 +56,7 @@ bool Tfosis::askYesNo(const QString& question) {
 }
 
 void Tfosis::sbdiskClick() {
-    if (!ring_.DataValid) {
+    if (!pageRing_.DataValid) {
         showMessage(QStringLiteral("No DATA to SAVE."));
         return;
     }
@@ -65,25 +65,25 @@ void Tfosis::sbdiskClick() {
     if (first.exists() && !first.isDir() &&
         !askYesNo(QStringLiteral("Attention! You will be overwriting the current file set. OK?")))
         return;
-    // Going offline puts the ring into time order: file 0 the oldest page.
+    // Going offline puts the pages into time order: file 0 the oldest page.
     if (sblive->isChecked()) {
         sblive->setChecked(false);
         sbliveClick();
     }
-    const RawLogSaveResult r = saveRawLogSet(DataDir.toStdString(), *WordRing_);
+    const RawLogSaveResult r = saveRawLogSet(DataDir.toStdString(), *pageStore_);
     showMessage(r.complete() ? QStringLiteral("RAW DATA FILE SAVED") : notSavedText(r));
 }
 
 void Tfosis::sbopenClick() {
-    // The state only: the feed stops, the ring keeps its order, the message stays.
+    // The state only: the feed stops, the pages keep their order, the message stays.
     sblive->setChecked(false);
     TrackBar1->setFocus();
-    if (ring_.DataValid &&
+    if (pageRing_.DataValid &&
         !askYesNo(QStringLiteral("Attention! You will be overwriting the current ringbuffer. OK?")))
         return;
     RawLogLoadResult r;
     try {
-        r = loadRawLogSet(DataDir.toStdString(), *WordRing_, [this](const std::string& message) {
+        r = loadRawLogSet(DataDir.toStdString(), *pageStore_, [this](const std::string& message) {
             showMessage(QString::fromStdString(message));
             QCoreApplication::processEvents();
         });
@@ -105,12 +105,12 @@ void Tfosis::afterLoad() {
     TrackBar1->setValue(0);
     showPanels(resetCursorsAfterLoad(cursors_));
     showMessage(QStringLiteral("RAW FILES LOADED"));
-    ring_.PageOffsetMs = 0;
-    ring_.CurrentPage = 0;
+    pageRing_.PageOffsetMs = 0;
+    pageRing_.CurrentPage = 0;
     SelectPage(0);
-    ring_.buttons.enabled.fill(true);
+    pageRing_.buttons.enabled.fill(true);
     applyPageButtons();
-    ring_.DataValid = true;
+    pageRing_.DataValid = true;
     RenderRaster();
     QCoreApplication::processEvents();
 }

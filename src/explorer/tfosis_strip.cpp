@@ -21,18 +21,14 @@ constexpr int LowestThreshold = 10; // the main window's tbthr starts there
 
 } // namespace
 
-const uint16_t* Tfosis::stripPage() const {
-    return ring_.DataValid ? ring_.currentPageData() : nullptr;
-}
-
 CursorContext Tfosis::cursorContext() const {
     CursorContext c;
-    c.page = stripPage();
-    c.dataValid = ring_.DataValid;
+    c.page = pageRing_.validDataPage();
+    c.dataValid = pageRing_.DataValid;
     c.live = sblive->isChecked();
     c.zoom = zoomed();
     c.zoomPosition = TrackBar1->value();
-    c.pageOffsetMs = ring_.PageOffsetMs;
+    c.pageOffsetMs = pageRing_.PageOffsetMs;
     return c;
 }
 
@@ -69,7 +65,7 @@ void Tfosis::showStrip(const std::vector<StripPrimitive>& picture) {
 
 void Tfosis::DrawAmplitudeStrip() {
     StripInputs in;
-    in.page = stripPage();
+    in.page = pageRing_.validDataPage();
     in.heightPx = ytpanel->height();
     in.spanPosition = TrackBar4->value();
     in.threshold = decoderThreshold ? decoderThreshold() : LowestThreshold;
@@ -95,7 +91,7 @@ void Tfosis::TrackBar4Change(bool withSender) {
 
 void Tfosis::ytimageMouseDown(MouseButton button, int x) {
     StripContext c;
-    c.page = stripPage();
+    c.page = pageRing_.validDataPage();
     c.live = sblive->isChecked();
     c.zoom = zoomed();
     c.squelch = TrackBar3->value();

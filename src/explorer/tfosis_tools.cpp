@@ -4,59 +4,28 @@
 
 #include "explorer/screenshot.h"
 #include "explorer/statistics_panel.h"
-#include "widgets/error_report.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 
-#include <functional>
 #include <utility>
 
 namespace veltrax {
 
-namespace {
-
-// The right button on a button that itself answers the left one only.
-class RightPressFilter : public QObject {
-  public:
-    RightPressFilter(QObject* parent, std::function<void()> onRight)
-        : QObject(parent), onRight_(std::move(onRight)) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        const QEvent::Type t = event->type();
-        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
-        onRight_();
-        return true;
-    }
-
-  private:
-    std::function<void()> onRight_;
-};
-
-} // namespace
-
 void Tfosis::createTools() {
     StatisticsHost host;
-    // The current page also while DataValid is false: live switched off before
-    // any page came leaves page 19 current, and that ring page is analysed.
-    host.currentPage = [this] { return ring_.currentPageData(); };
+    // Any selected page, also while DataValid is false.
+    host.selectedPage = [this] { return pageRing_.selectedPage(); };
     host.squelch = [this] { return TrackBar3->value(); };
     host.zoomed = [this] { return zoomed(); };
     host.dataDir = [this] { return DataDir; };
     host.message = [this](const QString& text) { showMessage(text); };
     host.render = [this] { RenderRaster(); };
     Panel3 = new StatisticsPanel(Panel1, std::move(host));
-    sbslow1->installEventFilter(
-        new RightPressFilter(sbslow1, [this] { Guarded([this] { sbslow1MouseDown(); }); }));
 
-    auto* screen = new ScreenshotButton(this);
-    screen->onPress = [this](Qt::MouseButton b) { Guarded([this, b] { sbscreenMouseDown(b); }); };
-    sbscreen = screen;
+    sbscreen = screenshotButton(this);
     // The folder chooser covers the column, this button included.
     sbscreen->stackUnder(Panel2);
 }

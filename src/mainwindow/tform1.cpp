@@ -296,7 +296,7 @@ void TForm1::audiotimerTimer() {
     const DecoderInputs in = decoderInputs();
 
     if (decoder_->RawLogFramesLeft > 0) writeRawLogPage();
-    if (in.fileData && fosis != nullptr && decoder_->replay(fosis->ring())) {
+    if (in.fileData && fosis != nullptr && decoder_->replay(fosis->pageStore())) {
         addLine(QString::fromStdString(decoder_->takeTestLine(in.thr)));
         addLine(QString(43, QLatin1Char('=')));
         addLine(QString(43, QLatin1Char('=')));

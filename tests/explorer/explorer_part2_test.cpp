@@ -354,18 +354,18 @@ class ExplorerCursorsAndFilesTest : public QObject {
             QVERIFY(b->isEnabled());
             QCOMPARE(b->font().bold(), k == 0);
         }
-        QCOMPARE(fosis->ring().pages[5][0], uint16_t(1005));
-        QCOMPARE(fosis->ring().pages[7][1000], uint16_t(1000 % 251));
+        QCOMPARE(fosis->pageStore().pages[5][0], uint16_t(1005));
+        QCOMPARE(fosis->pageStore().pages[7][1000], uint16_t(1000 % 251));
         QVERIFY(!QFile::exists(dir() + "7.biw"));
 
         // With data, the load asks first; No keeps the ring.
-        fosis->ring().pages[5][0] = 1;
+        fosis->pageStore().pages[5][0] = 1;
         button("sbopen")->click();
         QCOMPARE(no.boxes, 1);
         QCOMPARE(no.caption, QStringLiteral("DADID"));
         QCOMPARE(no.text,
                  QStringLiteral("Attention! You will be overwriting the current ringbuffer. OK?"));
-        QCOMPARE(fosis->ring().pages[5][0], uint16_t(1));
+        QCOMPARE(fosis->pageStore().pages[5][0], uint16_t(1));
     }
 
     void aShortFileStopsTheLoadWithAReport() {
@@ -383,8 +383,8 @@ class ExplorerCursorsAndFilesTest : public QObject {
         Answerer yes(QMessageBox::Yes);
         button("sbopen")->click();
         QCOMPARE(ErrorReportCount(), reports + 1);
-        QCOMPARE(fosis->ring().pages[2][0], uint16_t(7));
-        QCOMPARE(fosis->ring().pages[4][0], uint16_t(1004));
+        QCOMPARE(fosis->pageStore().pages[2][0], uint16_t(7));
+        QCOMPARE(fosis->pageStore().pages[4][0], uint16_t(1004));
         QCOMPARE(fosis->pageRing().CurrentPage, 9);
         QVERIFY(!button("sblive")->isChecked());
     }
@@ -394,7 +394,7 @@ class ExplorerCursorsAndFilesTest : public QObject {
     // writer comes after 3 s to end the wait, and the test fails.
     void aFifoIsReportedNotWaitedOn() {
         loadCrafted();
-        fosis->ring().pages[2][0] = 1;
+        fosis->pageStore().pages[2][0] = 1;
         const QByteArray fifo = QFile::encodeName(dir() + "4.biw");
         QVERIFY(QFile::remove(dir() + "4.biw"));
         QCOMPARE(mkfifo(fifo.constData(), 0644), 0);
@@ -421,8 +421,8 @@ class ExplorerCursorsAndFilesTest : public QObject {
         QVERIFY2((box->text() + box->informativeText())
                      .contains(QString::fromLocal8Bit(fifo) + "\": not a regular file"),
                  qPrintable(box->text()));
-        QCOMPARE(fosis->ring().pages[2][0], uint16_t(1002)); // read before the FIFO
-        QCOMPARE(fosis->ring().pages[4][0], uint16_t(1004));
+        QCOMPARE(fosis->pageStore().pages[2][0], uint16_t(1002)); // read before the FIFO
+        QCOMPARE(fosis->pageStore().pages[4][0], uint16_t(1004));
         QCOMPARE(fosis->pageRing().CurrentPage, 0);
     }
 
@@ -461,7 +461,7 @@ class ExplorerCursorsAndFilesTest : public QObject {
     // the start of the last row does not pull the cursor off the screen.
     void cursorAtTheBottomOfTheLastScreen() {
         loadCrafted();
-        Page& page = fosis->ring().pages[0];
+        Page& page = fosis->pageStore().pages[0];
         page[size_t(2047 * ColumnsPerRow)] = 250;
         page[size_t(2047 * ColumnsPerRow + 300)] = 100; // under pixel (600, 509)
         button("sbslow1")->click();
@@ -641,11 +641,12 @@ class RawLogRoundTripTest : public QObject {
         fosis.findChild<QPushButton*>(QStringLiteral("sbopen"))->click();
         QCOMPARE(status->panelText(7), QStringLiteral("RAW FILES LOADED"));
         const QByteArray page12 = readFile(here.filePath("12.biw"));
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(fosis.ring().pages[12].data()), 2048000),
-                 page12);
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char*>(fosis.pageStore().pages[12].data()), 2048000),
+            page12);
 
         // A reply on a quiet stretch of page 0, read through the cursor and the strip.
-        uint16_t* page = fosis.ring().pages[0].data();
+        uint16_t* page = fosis.pageStore().pages[0].data();
         std::fill(page + (ReplyRow - 5) * ColumnsPerRow, page + (ReplyRow + 6) * ColumnsPerRow,
                   uint16_t(0));
         writeReply(page, ReplyRow, ReplyStripX / 2, Emergency);

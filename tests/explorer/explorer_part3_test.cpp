@@ -126,7 +126,7 @@ class ExplorerPart3Test : public QObject {
         form.sbsisex->click(); // "DADID >>": the explorer, live
         QVERIFY(fosis().isVisible() && fosis().sblive->isChecked());
         QVERIFY(QTest::qWaitForWindowExposed(&fosis()));
-        QVERIFY(QTest::qWaitFor([&] { return fosis().pageRing().drawable(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return fosis().pageRing().hasValidDataPage(); }, 30000));
         fosis().setDataDir(folder.path());
     }
     void cleanupTestCase() { run.reset(); }
@@ -154,7 +154,7 @@ class ExplorerPart3Test : public QObject {
     // the list shows the lines sorted, the counts are those of the page.
     void runListsTheCountsOfThePage() {
         const StatisticsResult expected =
-            RunStatistics(fosis().pageRing().currentPageData(), squelch());
+            RunStatistics(fosis().pageRing().selectedPage(), squelch());
         QStringList seen;
         QTimer::singleShot(0, this, [&] {
             seen << message();
@@ -177,7 +177,7 @@ class ExplorerPart3Test : public QObject {
     // Save: the squelch, the folder, the top scorer and the lines as shown.
     void saveWritesTheStatisticsFile() {
         const StatisticsResult expected =
-            RunStatistics(fosis().pageRing().currentPageData(), squelch());
+            RunStatistics(fosis().pageRing().selectedPage(), squelch());
         button("Button6")->click(); // analysis order
         button("Button4")->click();
         QCOMPARE(message(), QStringLiteral("Statistics file saved."));
@@ -222,7 +222,7 @@ class ExplorerPart3Test : public QObject {
     // A selection moved with the keyboard still hides the panel.
     void popupMenuAfterRunKeepsThePanel() {
         const StatisticsResult expected =
-            RunStatistics(fosis().pageRing().currentPageData(), squelch());
+            RunStatistics(fosis().pageRing().selectedPage(), squelch());
         QVERIFY(expected.lines.size() > 1);
         openPanel();
         button("Button5")->click();
@@ -360,7 +360,7 @@ class ExplorerPart3Test : public QObject {
         QCOMPARE(empty.pageRing().CurrentPage, 19);
         QVERIFY(!empty.pageRing().DataValid);
         // Two-sample pulses in pairs 8 us apart, a pair every 1,000 samples.
-        Page& page = empty.ring().pages[19];
+        Page& page = empty.pageStore().pages[19];
         for (size_t n = 1; n <= 64; ++n)
             for (size_t at : {n * 1000, n * 1000 + 16})
                 page[at] = page[at + 1] = 200;

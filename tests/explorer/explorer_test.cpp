@@ -294,8 +294,8 @@ class ExplorerTest : public QObject {
         QCOMPARE(panel(7), QStringLiteral("OFFLINE"));
         QCOMPARE(panel(0), QStringLiteral("PAGE offset: 9728 ms"));
         QCOMPARE(fosis->pageRing().CurrentPage, 19);
-        QCOMPARE(fosis->ring().pages[19][0], uint16_t(7));
-        QCOMPARE(fosis->ring().pages[13][0], uint16_t(1));
+        QCOMPARE(fosis->pageStore().pages[19][0], uint16_t(7));
+        QCOMPARE(fosis->pageStore().pages[13][0], uint16_t(1));
         for (int k = 0; k < 20; ++k) {
             QPushButton* b = button(qPrintable(QStringLiteral("bu%1").arg(5 * k)));
             QCOMPARE(b->isEnabled(), k >= 13);

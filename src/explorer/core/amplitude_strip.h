@@ -87,7 +87,7 @@ ReplyDecode decodeReply(const uint16_t* page, int x, int stripY, int zoomPos, in
 
 // What the window reads for a click on the strip.
 struct StripContext {
-    const uint16_t* page = nullptr; // current page; nullptr without data
+    const uint16_t* page = nullptr; // PageRing::validDataPage
     bool live = false;              // sblive down
     bool zoom = false;              // sbslow1 down
     int squelch = 0;                // TrackBar3

@@ -9,9 +9,9 @@
 //   pixel row Y shows data row 64 Pos + Y div 2 + 1 (raster.h), the row after
 //   the one its time names: SampleAtTime reads row Int(4 T) + 1 to match.
 //
-// Main thread only; nothing blocks. A page pointer of nullptr stands for a
-// ring without displayable data (DataValid false or no current page): every
-// sample then reads 0. TimeToScreen, which places the crosses, is raster.h's.
+// Main thread only; nothing blocks. A page pointer of nullptr stands for no
+// page with valid data (PageRing::validDataPage: DataValid false or no page
+// selected): every sample then reads 0. TimeToScreen, which places the crosses, is raster.h's.
 
 #include "explorer/core/raster.h"
 
@@ -74,7 +74,7 @@ enum class MouseButton { Left, Right, Middle };
 
 // What the window reads of its controls for a mouse event.
 struct CursorContext {
-    const uint16_t* page = nullptr; // current page; nullptr without displayable data
+    const uint16_t* page = nullptr; // PageRing::validDataPage
     bool dataValid = false;
     bool live = false;    // sblive down
     bool zoom = false;    // sbslow1 down

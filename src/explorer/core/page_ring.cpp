@@ -12,9 +12,9 @@ constexpr int LastZoomPosition = ZoomPositions - 1; // 28: rows 1,792 .. 2,047 o
 
 } // namespace
 
-const uint16_t* PageRing::currentPageData() const {
+const uint16_t* PageRing::selectedPage() const {
     if (CurrentPage < 0 || CurrentPage > LastPage) return nullptr;
-    return ring_.pages[static_cast<size_t>(CurrentPage)].data();
+    return pageStore_.pages[static_cast<size_t>(CurrentPage)].data();
 }
 
 bool PageRing::FeedLivePage(const uint16_t* data, int count, bool live) {
@@ -23,7 +23,7 @@ bool PageRing::FeedLivePage(const uint16_t* data, int count, bool live) {
     const int next = CurrentPage + 1 > LastPage ? 0 : CurrentPage + 1;
     const int samples = std::clamp(count, 0, PageSamples);
     if (samples > 0) {
-        std::memcpy(ring_.pages[static_cast<size_t>(next)].data(), data,
+        std::memcpy(pageStore_.pages[static_cast<size_t>(next)].data(), data,
                     static_cast<size_t>(samples) * sizeof(uint16_t));
     }
     DataValid = true;
@@ -32,7 +32,7 @@ bool PageRing::FeedLivePage(const uint16_t* data, int count, bool live) {
 }
 
 void PageRing::goLive() {
-    // The ring is kept: live pages overwrite it from page 0 on.
+    // The stored pages are kept: live pages overwrite them from page 0 on.
     DataValid = false;
     CurrentPage = -1;
     buttons.enabled.fill(false);
@@ -44,9 +44,10 @@ bool PageRing::goOffline() {
 
     // Page p moves to (p + 19 - c) mod 20: the page after the newest one (c + 1)
     // becomes page 0. c = -1 (no page arrived) moves nothing. Rotating in place
-    // swaps pages pairwise and needs no second 40 MB ring.
+    // swaps pages pairwise and needs no second 40 MB store.
     const int c = std::clamp(CurrentPage, -1, LastPage);
-    std::rotate(ring_.pages.begin(), ring_.pages.begin() + (c + 1), ring_.pages.end());
+    std::rotate(pageStore_.pages.begin(), pageStore_.pages.begin() + (c + 1),
+                pageStore_.pages.end());
 
     // The buttons mirror: button k takes the old state of button 19 - k. After
     // a run of n < 20 pages that enables exactly pages 20 - n .. 19.

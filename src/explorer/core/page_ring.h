@@ -1,9 +1,11 @@
 #pragma once
-// The explorer's ring bookkeeping: which ring page is shown, where it starts in
-// the 20-page span, whether the ring holds pages worth showing, and the state
-// of the twenty page buttons. The ring pages themselves are a WordRing.
+// The explorer's page ring: which of the 20 stored pages is shown, where it
+// starts in the 20-page span, whether the stored pages are worth showing, and
+// the state of the twenty page buttons. The pages themselves are the page
+// store, a WordRing that the ring only points to; live pages go round it from
+// page 19 back to page 0.
 //
-//   ring page p = 0..19, each 512 ms; button k jumps to page k ("0" .. "9.5" s)
+//   page p = 0..19, each 512 ms; button k jumps to page k ("0" .. "9.5" s)
 //
 // Main thread only (window events and the decoder's per-buffer event); nothing
 // blocks. Every call that makes a page current also marks it on the buttons
@@ -28,20 +30,25 @@ struct PageButtons {
 
 class PageRing {
   public:
-    explicit PageRing(WordRing& ring) : ring_(ring) {}
+    explicit PageRing(WordRing& pageStore) : pageStore_(pageStore) {}
 
     int CurrentPage = -1; // -1: none selected or filled yet
     int PageOffsetMs = 0; // CurrentPage x 512 while a page is current
     bool DataValid = false;
     PageButtons buttons;
 
-    WordRing& ring() { return ring_; }
-    // The current page's samples, nullptr while CurrentPage is -1.
-    const uint16_t* currentPageData() const;
-    // The raster view draws only when this holds.
-    bool drawable() const { return DataValid && CurrentPage >= 0; }
+    WordRing& pageStore() { return pageStore_; }
+    // The current page's samples under its two gates. Any selected page:
+    // nullptr only while CurrentPage is -1; the samples need not be data
+    // (live switched off before any page came leaves page 19 selected, and
+    // the statistics analyse it).
+    const uint16_t* selectedPage() const;
+    // A page with valid data: nullptr also while DataValid is false. The
+    // raster view, the strip and the cursors read only this one.
+    const uint16_t* validDataPage() const { return DataValid ? selectedPage() : nullptr; }
+    bool hasValidDataPage() const { return validDataPage() != nullptr; }
 
-    // Live feed of one page (Count samples, at most one page): the next ring
+    // Live feed of one page (Count samples, at most one page): the next stored
     // page takes it, and it becomes current. Does nothing while not live.
     // True when it stored a page (the raster is then drawn).
     bool FeedLivePage(const uint16_t* data, int count, bool live);
@@ -49,7 +56,7 @@ class PageRing {
     // Going live: no page yet, every page button disabled.
     void goLive();
     // Going offline: PageOffsetMs 9,728; unless page 19 is already current,
-    // the ring is put into time order (newest page in 19), the buttons follow
+    // the stored pages are put into time order (newest in 19), the buttons follow
     // the mirror rule (button k takes the state of button 19 - k, button 19 is
     // enabled) and page 19 becomes current. True in that case: the caller shows
     // SelectPage's text and renders. False when page 19 was current already.
@@ -74,7 +81,7 @@ class PageRing {
   private:
     void setCurrent(int n);
 
-    WordRing& ring_;
+    WordRing& pageStore_;
 };
 
 // The page buttons' captions: the page's start in seconds at 0.5 s a page.

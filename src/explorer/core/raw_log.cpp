@@ -49,7 +49,7 @@ void readExactly(const std::string& path, void* dst, size_t bytes) {
                              " bytes, a page takes " + std::to_string(bytes));
 }
 
-// An 8-bit page: byte j becomes sample j. Read into scratch first, so the ring
+// An 8-bit page: byte j becomes sample j. Read into scratch first, so the stored
 // page is replaced only by a file read in full.
 void loadLegacyPage(const std::string& path, std::vector<uint8_t>& scratch, Page& page) {
     scratch.resize(LegacyRawLogFileBytes);
@@ -111,11 +111,11 @@ std::string rawLogPath(const std::string& folder, int page, const char* extensio
     return ensureTrailingSlash(folder) + std::to_string(page) + extension;
 }
 
-RawLogSaveResult saveRawLogSet(const std::string& folder, const WordRing& ring) {
+RawLogSaveResult saveRawLogSet(const std::string& folder, const WordRing& pageStore) {
     RawLogSaveResult result;
     for (int i = 0; i < RingPages; ++i) {
         try {
-            WriteRawLogFile(rawLogPath(folder, i), ring.pages[static_cast<size_t>(i)].data());
+            WriteRawLogFile(rawLogPath(folder, i), pageStore.pages[static_cast<size_t>(i)].data());
         } catch (const std::runtime_error& e) {
             if (result.failedPages.empty()) result.firstError = e.what();
             result.failedPages.push_back(i);
@@ -124,11 +124,11 @@ RawLogSaveResult saveRawLogSet(const std::string& folder, const WordRing& ring) 
     return result;
 }
 
-RawLogLoadResult loadRawLogSet(const std::string& folder, WordRing& ring,
+RawLogLoadResult loadRawLogSet(const std::string& folder, WordRing& pageStore,
                                const RawLogProgress& progress) {
     std::vector<uint8_t> scratch;
     for (int i = 0; i < RingPages; ++i) {
-        Page& page = ring.pages[static_cast<size_t>(i)];
+        Page& page = pageStore.pages[static_cast<size_t>(i)];
         const std::string biw = rawLogPath(folder, i, ".biw");
         if (fileExists(biw)) {
             readExactly(biw, page.data(), RawLogFileBytes);

@@ -3,7 +3,7 @@
 // magnitudes, no header, named "<page number>.biw". An older form, ".bin",
 // holds the same page as 1,024,000 bytes of 8 bits each; it is only read.
 //
-//   raw log set: 0.biw .. 19.biw in one folder, file i = ring page i
+//   raw log set: 0.biw .. 19.biw in one folder, file i = stored page i
 //   (a load takes "i.biw", else "i.bin", for each i on its own)
 //
 // Main thread only; every call blocks on the file system (40 MB for a set).
@@ -29,7 +29,7 @@ void WriteRawLogFile(const std::string& path, const uint16_t* page);
 // The set's file names: folder (with or without its trailing "/") + "7.biw".
 std::string rawLogPath(const std::string& folder, int page, const char* extension = ".biw");
 
-// Writes ring page i to folder/i.biw for i = 0..19. A file that cannot be
+// Writes stored page i to folder/i.biw for i = 0..19. A file that cannot be
 // written is given up (nothing is left open) and the next one tried.
 struct RawLogSaveResult {
     std::vector<int> failedPages; // in index order
@@ -37,7 +37,7 @@ struct RawLogSaveResult {
     int pagesSaved() const { return RingPages - static_cast<int>(failedPages.size()); }
     bool complete() const { return failedPages.empty(); }
 };
-RawLogSaveResult saveRawLogSet(const std::string& folder, const WordRing& ring);
+RawLogSaveResult saveRawLogSet(const std::string& folder, const WordRing& pageStore);
 
 // Called with "Converting: 7.bin" before an 8-bit page is read, so that the
 // window can show it (and let its messages run).
@@ -48,14 +48,14 @@ struct RawLogLoadResult {
     bool complete = false; // all 20: "RAW FILES LOADED"
     std::string message;   // "RAW FILES LOADED" or "BIN FILE NOT FOUND"
 };
-// Reads the set into the ring, page by page: i.biw, else i.bin, else the load
+// Reads the set into the page store, page by page: i.biw, else i.bin, else the load
 // stops with "BIN FILE NOT FOUND" (pages from i on keep what they held). A
 // file that cannot be opened or read (a folder, FIFO or device of that name
 // too: it is never waited on), or is shorter than its form, stops the load
 // with std::runtime_error naming the file: the pages before it stay
 // replaced, a short .biw leaves its page partly replaced, a .bin replaces its
 // page only when read in full. Bytes past a form's size are ignored.
-RawLogLoadResult loadRawLogSet(const std::string& folder, WordRing& ring,
+RawLogLoadResult loadRawLogSet(const std::string& folder, WordRing& pageStore,
                                const RawLogProgress& progress = {});
 
 // ---- The folder chooser ----

@@ -96,7 +96,7 @@ TEST(PageRing, GoingOfflineReordersIntoTimeOrder) {
         EXPECT_EQ(rig.ring.CurrentPage, 19) << r.fed;
         EXPECT_EQ(rig.ring.PageOffsetMs, 9728) << r.fed;
         EXPECT_EQ(rig.ring.DataValid, r.fed > 0) << r.fed;
-        EXPECT_EQ(rig.ring.drawable(), r.fed > 0) << r.fed;
+        EXPECT_EQ(rig.ring.hasValidDataPage(), r.fed > 0) << r.fed;
         // Last samples moved with their pages.
         EXPECT_EQ(rig.words->pages[19].back(), r.marks[19]) << r.fed;
     }
@@ -126,8 +126,8 @@ TEST(PageRing, GoingLiveKeepsTheRingAndDisablesEveryButton) {
     EXPECT_EQ(rig.ring.buttons.enabled, Enabled{});
     EXPECT_EQ(rig.ring.CurrentPage, -1);
     EXPECT_FALSE(rig.ring.DataValid);
-    EXPECT_FALSE(rig.ring.drawable());
-    EXPECT_EQ(rig.ring.currentPageData(), nullptr);
+    EXPECT_FALSE(rig.ring.hasValidDataPage());
+    EXPECT_EQ(rig.ring.selectedPage(), nullptr);
 }
 
 TEST(PageRing, LiveFeedFillsPagesInTurn) {
@@ -147,10 +147,9 @@ TEST(PageRing, LiveFeedFillsPagesInTurn) {
             EXPECT_EQ(rig.ring.buttons.enabled[static_cast<size_t>(k)], k < r.firstDisabled)
                 << r.fed << " button " << k;
         // The page just stored is the current one.
-        EXPECT_EQ(rig.ring.currentPageData(),
-                  rig.words->pages[static_cast<size_t>(r.current)].data());
-        EXPECT_EQ(rig.ring.currentPageData()[0], 1000 + r.fed - 1) << r.fed;
-        EXPECT_TRUE(rig.ring.drawable());
+        EXPECT_EQ(rig.ring.selectedPage(), rig.words->pages[static_cast<size_t>(r.current)].data());
+        EXPECT_EQ(rig.ring.selectedPage()[0], 1000 + r.fed - 1) << r.fed;
+        EXPECT_TRUE(rig.ring.hasValidDataPage());
     }
 }
 
@@ -292,7 +291,7 @@ TEST(PageRing, OverviewPgUpOnPageThreeShowsPageTwo) {
     ASSERT_TRUE(rig.ring.pageUp(false, position));
     EXPECT_EQ(rig.ring.PageOffsetMs, 1024);
     EXPECT_EQ(rig.ring.SelectPage(rig.ring.CurrentPage, false), "PAGE offset: 1024 ms");
-    EXPECT_EQ(rig.ring.currentPageData(), rig.words->pages[2].data());
+    EXPECT_EQ(rig.ring.selectedPage(), rig.words->pages[2].data());
 }
 
 } // namespace

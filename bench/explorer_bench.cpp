@@ -95,7 +95,7 @@ QColor expectedPixel(bool zoom, int x, int y) {
         for (int n = 0; n < 8; ++n)
             v += explorer.page[size_t((8 * screenRow + n) * 500 + column)];
     }
-    const Rgb c = int(v) > explorer.squelch->value() ? CellColour(v, Contrast) : RasterBackground;
+    const Rgb c = int(v) > explorer.squelch->value() ? cellColour(v, Contrast) : RasterBackground;
     return QColor(c.r, c.g, c.b);
 }
 
@@ -180,7 +180,7 @@ bool openExplorer() {
 int main(int argc, char** argv) {
     // Paint at once when asked: the platform's default waits 5 ms first.
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    PreferSoftwareOpenGlOnOneThread(); // as the program does
+    preferSoftwareOpenGlOnOneThread(); // as the program does
     QApplication app(argc, argv);
     Tfosis window;
     explorer.window = &window;

@@ -37,7 +37,7 @@ struct Rig {
             s = static_cast<uint16_t>(Squelch + 1 + x % (257 - Squelch - 1));
         }
     }
-    void render(const RasterView& v) { ComputeRaster(page->data(), v, *overview, *image); }
+    void render(const RasterView& v) { computeRaster(page->data(), v, *overview, *image); }
 };
 
 RasterView denseView(bool zoom) {
@@ -59,7 +59,7 @@ bool pictureIsRight(bool zoom) {
                 for (int n = 0; n < 8; ++n)
                     value += (*rig.page)[static_cast<size_t>((8 * i + n) * RasterColumns + c)];
             }
-            const Rgb want = value > static_cast<uint32_t>(Squelch) ? CellColour(value, Contrast)
+            const Rgb want = value > static_cast<uint32_t>(Squelch) ? cellColour(value, Contrast)
                                                                     : RasterBackground;
             const Rgb got = (*rig.image)[static_cast<size_t>((i - 1) * RasterColumns + c)];
             wrong += got != want || want == RasterBackground;

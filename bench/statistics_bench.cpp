@@ -64,7 +64,7 @@ bool countersAreRight(const std::vector<uint16_t>& page) {
     while (run->running())
         run->step();
     std::vector<uint8_t> map(PageSamples);
-    BuildThresholdMap(page.data(), Squelch, map.data());
+    buildThresholdMap(page.data(), Squelch, map.data());
     std::vector<int> spacings;
     for (int j = ShortSpacingFirst; j <= ShortSpacingLast; ++j)
         spacings.push_back(j);
@@ -74,7 +74,7 @@ bool countersAreRight(const std::vector<uint16_t>& page) {
         spacings.insert(spacings.end(), {j - 1, j, j + 1});
     int wrong = 0;
     for (int j : spacings)
-        if (j <= LongSpacingLast && run->histograms().at(j) != PlainPassCount(map.data(), j)) {
+        if (j <= LongSpacingLast && run->histograms().at(j) != plainPassCount(map.data(), j)) {
             if (++wrong <= 5) std::fprintf(stderr, "spacing %d: counter differs\n", j);
         }
     PulseEdges edges;
@@ -98,10 +98,10 @@ void fastRun(benchmark::State& state, const std::vector<uint16_t>& page) {
 
 void plainShortRange(benchmark::State& state, const std::vector<uint16_t>& page) {
     std::vector<uint8_t> map(PageSamples);
-    BuildThresholdMap(page.data(), Squelch, map.data());
+    buildThresholdMap(page.data(), Squelch, map.data());
     std::vector<uint32_t> counters(ShortSpacingCount);
     for (auto _ : state) {
-        PlainPassCounts(map.data(), ShortSpacingFirst, ShortSpacingLast, counters.data());
+        plainPassCounts(map.data(), ShortSpacingFirst, ShortSpacingLast, counters.data());
         benchmark::DoNotOptimize(counters.data());
     }
 }

@@ -46,7 +46,7 @@ TEST(ArgumentEcho, RemovesTheFirstQuotedPart) {
         {R"(")", ""},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(ArgumentEcho(r.commandLine), r.echo) << r.commandLine;
+        EXPECT_EQ(argumentEcho(r.commandLine), r.echo) << r.commandLine;
 }
 
 TEST(CommandLineSwitches, PrefixAndExactNameWithoutRegardToCase) {
@@ -65,7 +65,7 @@ TEST(CommandLineSwitches, PrefixAndExactNameWithoutRegardToCase) {
         {{"veltrax", "-"}, false},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(SwitchGiven(r.args, "tcp"), r.tcp) << r.args.back();
+        EXPECT_EQ(switchGiven(r.args, "tcp"), r.tcp) << r.args.back();
 }
 
 TEST(NumberForms, SeparatorsAndShortestText) {
@@ -92,8 +92,9 @@ TEST(NumberForms, TextThatIsNoNumberRaisesTheConversionError) {
 }
 
 TEST(NumberForms, RoundsHalvesToEven) {
-    const double in[] = {2.5, 3.5, -2.5, 239.99999, 240.5, 228.6};
-    const long out[] = {2, 4, -2, 240, 240, 229};
+    const double in[] = {2.5, 3.5,  -2.5, 239.99999, 240.5, 228.6, 0.5,
+                         1.5, 62.5, -0.5, -1.5,      2.4,   2.6};
+    const long out[] = {2, 4, -2, 240, 240, 229, 0, 2, 62, 0, -2, 2, 3};
     for (size_t i = 0; i < std::size(in); ++i)
         EXPECT_EQ(roundHalfEven(in[i]), out[i]) << in[i];
 }

@@ -42,20 +42,20 @@ class VeltraxApplication : public QApplication {
     // The last net for an error raised in an event handler that has none of its own.
     bool notify(QObject* receiver, QEvent* event) override {
         bool handled = false;
-        Guarded([&] { handled = QApplication::notify(receiver, event); });
+        guarded([&] { handled = QApplication::notify(receiver, event); });
         return handled;
     }
 };
 
 } // namespace
 
-void MaskFloatingPointExceptions() {
+void maskFloatingPointExceptions() {
     fedisableexcept(FE_ALL_EXCEPT);
 }
 
 namespace {
 
-void RaiseOpenFileLimit() {
+void raiseOpenFileLimit() {
     // The usual soft limit of 1,024 descriptors is far below what the system
     // allows; the desktop libraries fail hard once it is reached.
     rlimit limit{};
@@ -65,10 +65,10 @@ void RaiseOpenFileLimit() {
 }
 
 const AltitudeCodeTable altitudeCodeTable =
-    (MaskFloatingPointExceptions(), BuildAltitudeCodeTable());
+    (maskFloatingPointExceptions(), BuildAltitudeCodeTable());
 } // namespace
 
-const AltitudeCodeTable& ProgramAltitudeCodeTable() {
+const AltitudeCodeTable& programAltitudeCodeTable() {
     return altitudeCodeTable;
 }
 
@@ -97,13 +97,13 @@ int Program::exec() {
 }
 
 int ProgramMain(int argc, char** argv) {
-    MaskFloatingPointExceptions();
-    RaiseOpenFileLimit();
-    PreferSoftwareOpenGlOnOneThread(); // still the only thread
+    maskFloatingPointExceptions();
+    raiseOpenFileLimit();
+    preferSoftwareOpenGlOnOneThread(); // still the only thread
     VeltraxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(VELTRAX_PROGRAM_NAME));
     QApplication::setWindowIcon(applicationIcon());
-    RegisterWindowFonts();
+    registerWindowFonts();
     QApplication::setStyle(makeHintStyle());
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -112,7 +112,7 @@ int ProgramMain(int argc, char** argv) {
     static RtlSdrDll library;
     static CaptureHandOver* handOver = new CaptureHandOver;
 
-    Program program(library, *handOver, ProgramAltitudeCodeTable(), QApplication::arguments());
+    Program program(library, *handOver, programAltitudeCodeTable(), QApplication::arguments());
     return program.exec();
 }
 

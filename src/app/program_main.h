@@ -36,11 +36,11 @@ class Program {
 
 // Masks every floating-point exception for the run: a division by zero gives
 // an infinity, an invalid operation a not-a-number.
-void MaskFloatingPointExceptions();
+void maskFloatingPointExceptions();
 
 // The Mode C codes of 0 to 60,000 ft, built during static initialisation
 // (after the floating-point exceptions are masked), before any window exists.
-const AltitudeCodeTable& ProgramAltitudeCodeTable();
+const AltitudeCodeTable& programAltitudeCodeTable();
 
 // The process entry.
 int ProgramMain(int argc, char** argv);

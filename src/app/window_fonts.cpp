@@ -34,7 +34,7 @@ QStringList registerFiles(const WindowFont& f) {
 
 } // namespace
 
-QStringList RegisterFonts(std::span<const WindowFont> fonts) {
+QStringList registerFonts(std::span<const WindowFont> fonts) {
     QStringList reports;
     for (const WindowFont& f : fonts) {
         const QString family = QString::fromLatin1(f.family);
@@ -55,8 +55,8 @@ QStringList RegisterFonts(std::span<const WindowFont> fonts) {
     return reports;
 }
 
-QStringList RegisterWindowFonts() {
-    const QStringList lines = RegisterFonts(WindowFonts);
+QStringList registerWindowFonts() {
+    const QStringList lines = registerFonts(WindowFonts);
     for (const QString& line : lines)
         std::fprintf(stderr, "veltrax: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);

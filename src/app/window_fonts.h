@@ -22,10 +22,10 @@ struct WindowFont {
 
 // Registers the files and aliases; returns one line for each font that the
 // controls still do not get (they fall back to the system's default font).
-QStringList RegisterFonts(std::span<const WindowFont> fonts);
+QStringList registerFonts(std::span<const WindowFont> fonts);
 
 // The windows' fonts; each one missing is named on standard error, with the
 // package that provides it. Returns the lines written.
-QStringList RegisterWindowFonts();
+QStringList registerWindowFonts();
 
 } // namespace veltrax

@@ -73,7 +73,12 @@ double textToDouble(std::string_view text, char separator) {
 }
 
 long roundHalfEven(double value) {
-    return std::lrint(std::nearbyint(value));
+    const double below = std::floor(value);
+    const double rest = value - below;
+    const auto whole = static_cast<long>(below);
+    if (rest < 0.5) return whole;
+    if (rest > 0.5) return whole + 1;
+    return whole % 2 == 0 ? whole : whole + 1;
 }
 
 std::string PadZeros(std::string_view s, int width) {

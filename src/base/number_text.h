@@ -23,7 +23,8 @@ std::string shortestNumberText(double value, char separator = systemDecimalSepar
 // when the text is no number (blanks around it are allowed).
 double textToDouble(std::string_view text, char separator = systemDecimalSeparator());
 
-// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4),
+// whatever rounding mode the floating-point environment is in.
 long roundHalfEven(double value);
 
 // S preceded by "0"s up to Width characters; a longer S stays whole, never cut

@@ -90,7 +90,7 @@ class TMyOwnThread {
     TMyOwnThread& operator=(const TMyOwnThread&) = delete;
 
     void start();
-    void Terminate() { handOver_.requestStop(); }
+    void terminate() { handOver_.requestStop(); }
     // True once the read has returned and the body has ended.
     bool finished() const { return body_->finished.load(std::memory_order_acquire); }
 

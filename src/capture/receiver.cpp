@@ -183,7 +183,7 @@ void Receiver::startCapture() {
 }
 
 void Receiver::requestCaptureStop() {
-    if (CaptureThread) CaptureThread->Terminate();
+    if (CaptureThread) CaptureThread->terminate();
 }
 
 } // namespace veltrax

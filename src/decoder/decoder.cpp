@@ -36,7 +36,7 @@ inline int findAtOrAbove(const uint16_t* m, int k, int end, int thr) {
 
 } // namespace
 
-int LowThreshold(int thr) {
+int lowThreshold(int thr) {
     if (thr < 15) return (thr / 4) * 3;
     if (thr < 45) return thr / 2;
     return (thr / 3) * 2;
@@ -63,8 +63,8 @@ void InterrogationDecoder::demodulate(const unsigned char* iq) {
     demodulatePage(iq, magBuf_.data(), iBuf_.data(), qBuf_.data());
 }
 
-bool InterrogationDecoder::replay(const WordRing& ring) {
-    std::memcpy(magBuf_.data(), ring.pages[static_cast<size_t>(ReplayPage)].data(),
+bool InterrogationDecoder::replay(const WordRing& pageStore) {
+    std::memcpy(magBuf_.data(), pageStore.pages[static_cast<size_t>(ReplayPage)].data(),
                 sizeof(uint16_t) * PageSamples);
     if (++ReplayPage > RingPages - 1) {
         ReplayPage = 0;
@@ -87,7 +87,7 @@ void InterrogationDecoder::scanPage(const DecoderInputs& in, DecoderSink& sink) 
     uvd_ = UvdState{};
     const uint16_t* m = magBuf_.data();
     const int thr = in.thr;
-    const int low = LowThreshold(thr);
+    const int low = lowThreshold(thr);
     const bool slsA = in.down(sbsls);
     const bool showAll = in.down(sball);
     const PageView view = page();

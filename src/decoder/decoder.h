@@ -4,7 +4,7 @@
 // the output step. Main thread only.
 //
 //   capture buffer (2,048,000 bytes I/Q) -> demodulate -> MagBuf, IBuf, QBuf
-//   -> [replay a ring page over MagBuf] -> scan -> ClassifyCandidate -> output
+//   -> [replay a stored page over MagBuf] -> scan -> ClassifyCandidate -> output
 
 #include "decoder/decoder_types.h"
 #include "decoder/list_line.h"
@@ -18,7 +18,7 @@ namespace veltrax {
 struct WordRing;
 
 // The lower threshold the templates compare with: three bands of thr.
-int LowThreshold(int thr);
+int lowThreshold(int thr);
 
 class InterrogationDecoder {
   public:
@@ -39,9 +39,9 @@ class InterrogationDecoder {
     void takeBuffer(const unsigned char* iq);
     void demodulate(const unsigned char* iq);
 
-    // "File data": the next ring page replaces MagBuf. True when the replay
+    // "File data": the next stored page replaces MagBuf. True when the replay
     // went past page 19 and started again at 0.
-    bool replay(const WordRing& ring);
+    bool replay(const WordRing& pageStore);
     // The TEST line of the replay's wrap; the hit counters start again at 0.
     std::string takeTestLine(int thr);
 

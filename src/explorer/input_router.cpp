@@ -35,14 +35,14 @@ bool answers(const InputRow& r, const QEvent* event) {
 
 InputHandler consume(std::function<void(QEvent*)> handler) {
     return [handler = std::move(handler)](QObject*, QEvent* event) {
-        Guarded([&] { handler(event); });
+        guarded([&] { handler(event); });
         return true;
     };
 }
 
 InputHandler passOn(std::function<void(QEvent*)> handler) {
     return [handler = std::move(handler)](QObject*, QEvent* event) {
-        Guarded([&] { handler(event); });
+        guarded([&] { handler(event); });
         return false;
     };
 }

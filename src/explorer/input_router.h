@@ -45,7 +45,7 @@ struct InputRow {
     InputHandler handler;
 };
 
-// A row's handler that runs handler Guarded (an exception goes to the error
+// A row's handler that runs handler guarded (an exception goes to the error
 // report), then consumes the event, or lets it pass on to the object.
 InputHandler consume(std::function<void(QEvent*)> handler);
 InputHandler passOn(std::function<void(QEvent*)> handler);

@@ -30,11 +30,11 @@ constexpr float CellsBottom = float(VisibleRows) / TextureHeight;
 
 } // namespace
 
-void PreferSoftwareOpenGlOnOneThread() {
+void preferSoftwareOpenGlOnOneThread() {
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
 }
 
-void ShowOpenGlMissing() {
+void showOpenGlMissing() {
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("0.4"),
                                 QStringLiteral("Fatal error: OpenGL library not initialized"),
                                 QMessageBox::Ok);
@@ -74,7 +74,7 @@ bool RasterSurface::setUpOpenGl() {
     if (fbo_ == nullptr || !fbo_->isValid() || !fbo_->bind()) {
         fbo_.reset();
         context->doneCurrent();
-        ShowOpenGlMissing();
+        showOpenGlMissing();
         update();
         return false;
     }

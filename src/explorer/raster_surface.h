@@ -47,14 +47,14 @@ struct RasterOverlay {
 // The box that says OpenGL cannot be used: "Fatal error: OpenGL library not
 // initialized", not modal, so the main window and the rest of the program go
 // on working.
-void ShowOpenGlMissing();
+void showOpenGlMissing();
 
 // Mesa's software renderer (llvmpipe, what machines without a GPU driver get)
 // wakes a thread per core for every frame; for one 1,000 x 512 picture twice
 // a second that costs more CPU than the drawing itself. Asks it to draw on
 // the calling thread, unless the user set LP_NUM_THREADS. Call it before any
 // thread starts (it sets an environment variable); other drivers ignore it.
-void PreferSoftwareOpenGlOnOneThread();
+void preferSoftwareOpenGlOnOneThread();
 
 // What the last frame cost, wall time in ms, for the benchmark.
 struct RasterFrameCost {
@@ -71,7 +71,7 @@ class RasterSurface : public QWidget {
 
     // Makes the offscreen context and its framebuffer, once; later calls only
     // answer. Without a context that offers the fixed-function calls it shows
-    // the box of ShowOpenGlMissing, once, and the panel stays black.
+    // the box of showOpenGlMissing, once, and the panel stays black.
     bool setUpOpenGl();
     // True once the context and its framebuffer are made.
     bool isValid() const { return gl != nullptr; }

@@ -33,15 +33,15 @@ QIcon cameraGlyph() {
 
 } // namespace
 
-QString ScreenshotFileName(const QString& dataDir, const LocalDateTime& t, ScreenshotKind kind) {
-    return dataDir + QStringLiteral("veltrax_") + QString::fromStdString(FileTimeStamp(t)) +
+QString screenshotFileName(const QString& dataDir, const LocalDateTime& t, ScreenshotKind kind) {
+    return dataDir + QStringLiteral("veltrax_") + QString::fromStdString(fileTimeStamp(t)) +
            (kind == ScreenshotKind::Bmp ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
 }
 
 // Without a window manager the frame rectangle equals the window's: there is
 // no frame to take, and the widgets draw themselves, the raster panel its
 // pixels as shown.
-QImage CaptureWindow(QWidget& window, CaptureSource* source) {
+QImage captureWindow(QWidget& window, CaptureSource* source) {
     const QRect frame = window.frameGeometry();
     QScreen* screen = window.screen();
     if (frame != window.geometry() && screen != nullptr) {
@@ -53,10 +53,10 @@ QImage CaptureWindow(QWidget& window, CaptureSource* source) {
     return window.grab().toImage();
 }
 
-void WriteScreenshot(const QImage& image, const QString& path, ScreenshotKind kind) {
+void writeScreenshot(const QImage& image, const QString& path, ScreenshotKind kind) {
     if (kind == ScreenshotKind::Jpeg) {
         const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-        WriteJpegFile(path.toStdString(), rgb.constBits(), rgb.width(), rgb.height(),
+        writeJpegFile(path.toStdString(), rgb.constBits(), rgb.width(), rgb.height(),
                       int(rgb.bytesPerLine()));
         return;
     }

@@ -28,14 +28,14 @@ enum class CaptureSource {
 };
 
 // dataDir (with its trailing "/") + "veltrax_" + "yyyy-mm-dd-hhnnss" + ".bmp" or ".jpg".
-QString ScreenshotFileName(const QString& dataDir, const LocalDateTime& t, ScreenshotKind kind);
+QString screenshotFileName(const QString& dataDir, const LocalDateTime& t, ScreenshotKind kind);
 
 // The window's picture, frame included where there is one.
-QImage CaptureWindow(QWidget& window, CaptureSource* source = nullptr);
+QImage captureWindow(QWidget& window, CaptureSource* source = nullptr);
 
 // Writes image as a Windows bitmap or as a JPEG (explorer/core/jpeg_writer.h);
 // throws std::runtime_error naming the file when it cannot be written.
-void WriteScreenshot(const QImage& image, const QString& path, ScreenshotKind kind);
+void writeScreenshot(const QImage& image, const QString& path, ScreenshotKind kind);
 
 // The button sbscreen at its place. It acts on the press of a mouse button
 // (left, right or middle), not on a click: its row in the explorer's input

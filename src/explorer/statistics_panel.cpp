@@ -29,7 +29,7 @@ template <class W> W* place(W* w, const char* name, int left, int top, int width
 
 } // namespace
 
-LocalDateTime LocalNow() {
+LocalDateTime localNow() {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
@@ -60,7 +60,7 @@ void StatisticsPanel::createList() {
     pal.setColor(QPalette::Base, QColor(238, 238, 238));
     lb1->setPalette(pal);
     // A click on a line; a key that moves the selection is in routeInput.
-    connect(lb1, &QListWidget::itemClicked, this, [this] { Guarded([this] { lb1Click(); }); });
+    connect(lb1, &QListWidget::itemClicked, this, [this] { guarded([this] { lb1Click(); }); });
 }
 
 void StatisticsPanel::createButtons() {
@@ -68,7 +68,7 @@ void StatisticsPanel::createButtons() {
                                void (StatisticsPanel::*handler)()) {
         auto* b = place(new QPushButton(QString::fromLatin1(text), this), name, left, 475, 75, 21);
         connect(b, &QPushButton::clicked, this,
-                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
         return b;
     };
     Button3 = button("Button3", "Close", 66, &StatisticsPanel::Close1Click);
@@ -85,7 +85,7 @@ void StatisticsPanel::createMenu() {
         QAction* a = PopupMenu1->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this,
-                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
         return a;
     };
     Start1 = item("Start1", "Start", &StatisticsPanel::Start1Click);
@@ -117,7 +117,7 @@ bool StatisticsPanel::listMenuPress(QObject*, QEvent* press) {
 bool StatisticsPanel::listKey(QObject*, QEvent* key) {
     const int before = lb1->currentRow();
     QCoreApplication::sendEvent(lb1, key);
-    if (lb1->currentRow() != before && lb1->currentRow() >= 0) Guarded([this] { lb1Click(); });
+    if (lb1->currentRow() != before && lb1->currentRow() >= 0) guarded([this] { lb1Click(); });
     return true;
 }
 
@@ -181,7 +181,7 @@ void StatisticsPanel::Start1Click() {
     running_ = false;
     // Analysis order in AnalysisText, the list itself sorted.
     sorted_ = true;
-    showLines(SortedLines(run_.result().lines));
+    showLines(sortedLines(run_.result().lines));
     open();
     host_.message(QString::fromStdString(message));
 }
@@ -193,13 +193,13 @@ void StatisticsPanel::Sort1Click() {
         return;
     }
     sorted_ = true;
-    showLines(SortedLines(shown_));
+    showLines(sortedLines(shown_));
 }
 
 void StatisticsPanel::Savefile1Click() {
     const std::string dir = host_.dataDir().toStdString();
-    const std::string path = StatisticsFileName(dir, LocalNow());
-    WriteStatisticsFile(path, StatisticsFileText(host_.squelch(), dir, run_.result().top, shown_));
+    const std::string path = statisticsFileName(dir, localNow());
+    writeStatisticsFile(path, statisticsFileText(host_.squelch(), dir, run_.result().top, shown_));
     host_.message(QStringLiteral("Statistics file saved."));
 }
 

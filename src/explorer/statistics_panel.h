@@ -44,7 +44,7 @@ struct StatisticsHost {
 };
 
 // The local date and time now, for the names of the files the explorer writes.
-LocalDateTime LocalNow();
+LocalDateTime localNow();
 
 class StatisticsPanel : public QFrame {
     Q_OBJECT

@@ -75,20 +75,20 @@ Tfosis::Tfosis(QWidget* parent) : QWidget(parent) {
 Tfosis::~Tfosis() = default;
 
 void Tfosis::connectHandlers() {
-    connect(sblive, &QPushButton::clicked, this, [this] { Guarded([this] { sbliveClick(); }); });
-    connect(sbslow1, &QPushButton::clicked, this, [this] { Guarded([this] { sbslow1Click(); }); });
+    connect(sblive, &QPushButton::clicked, this, [this] { guarded([this] { sbliveClick(); }); });
+    connect(sbslow1, &QPushButton::clicked, this, [this] { guarded([this] { sbslow1Click(); }); });
     // A bar runs its change handler for every change of its position, from the
     // user or from code; setting the position it already has runs nothing.
     connect(TrackBar1, &QSlider::valueChanged, this,
-            [this] { Guarded([this] { TrackBar1Change(); }); });
+            [this] { guarded([this] { TrackBar1Change(); }); });
     connect(TrackBar2, &QSlider::valueChanged, this,
-            [this] { Guarded([this] { TrackBar2Change(); }); });
+            [this] { guarded([this] { TrackBar2Change(); }); });
     connect(TrackBar3, &QSlider::valueChanged, this,
-            [this] { Guarded([this] { TrackBar3Change(); }); });
+            [this] { guarded([this] { TrackBar3Change(); }); });
     connect(TrackBar4, &QSlider::valueChanged, this,
-            [this] { Guarded([this] { TrackBar4Change(true); }); });
+            [this] { guarded([this] { TrackBar4Change(true); }); });
     for (QPushButton* b : pageButtons)
-        connect(b, &QPushButton::clicked, this, [this, b] { Guarded([this, b] { bu0Click(b); }); });
+        connect(b, &QPushButton::clicked, this, [this, b] { guarded([this, b] { bu0Click(b); }); });
     connectStripAndFiles();
 }
 
@@ -97,7 +97,7 @@ void Tfosis::connectHandlers() {
 void Tfosis::connectStripAndFiles() {
     const auto onClick = [this](QPushButton* b, void (Tfosis::*handler)()) {
         connect(b, &QPushButton::clicked, this,
-                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
     onClick(sbclear, &Tfosis::sbclearClick);
     onClick(sbdisk, &Tfosis::sbdiskClick);
@@ -107,7 +107,7 @@ void Tfosis::connectStripAndFiles() {
     onClick(Button7, &Tfosis::Button7Click);
     // Only a drive the user picks moves the list; showing the list's drive does not.
     connect(dcb1, &QComboBox::activated, this,
-            [this](int index) { Guarded([this, index] { dcb1Change(index); }); });
+            [this](int index) { guarded([this, index] { dcb1Change(index); }); });
     // The drive box follows the list, also into a folder on another volume.
     connect(dlb1, &DirectoryListBox::directoryChanged, this,
             [this](const QString& folder) { showDriveOf(folder); });
@@ -235,7 +235,7 @@ void Tfosis::RenderRaster() {
     const bool same = pictureView_ && *pictureView_ == v &&
                       std::memcmp(page, picturePage_->data(), sizeof(Page)) == 0;
     if (!same) {
-        ComputeRaster(page, v, *overview_, *picture_);
+        computeRaster(page, v, *overview_, *picture_);
         std::memcpy(picturePage_->data(), page, sizeof(Page));
         pictureView_ = v;
     }
@@ -350,7 +350,7 @@ bool Tfosis::FormKeyDown(int key) {
 
 // Every input path of the explorer: the window's rows here, the statistics
 // panel's in StatisticsPanel::routeInput. consume and passOn run the handler
-// Guarded. A push button's click answers the left button only; the rows on
+// guarded. A push button's click answers the left button only; the rows on
 // buttons act on the press itself.
 void Tfosis::routeInput() {
     input_.add({
@@ -388,7 +388,7 @@ bool Tfosis::previewKey(QObject* watched, QEvent* keyPress) {
     // The folder chooser's edit box and lists take their keys themselves.
     if (Panel2->isVisible() && Panel2->isAncestorOf(target)) return folderChooserKey(target, event);
     bool consumed = true;
-    Guarded([&] { consumed = FormKeyDown(event->key()); });
+    guarded([&] { consumed = FormKeyDown(event->key()); });
     if (!consumed) input_.forwardKey(target, event);
     event->accept();
     return true;
@@ -413,7 +413,7 @@ void Tfosis::showEvent(QShowEvent* event) {
 // Every paint of the window renders. Pending events are not run from here:
 // Qt allows no paint inside a paint.
 void Tfosis::paintEvent(QPaintEvent*) {
-    Guarded([this] { RenderRaster(); });
+    guarded([this] { RenderRaster(); });
 }
 
 void Tfosis::changeEvent(QEvent* event) {

@@ -184,9 +184,9 @@ struct PanelStart {
     int widthPx;
     const char* text;
 };
-constexpr PanelStart kPanels[] = {{250, "CUR:"},     {100, "WHT:"},     {100, "RED:"},
-                                  {140, "RED-WHT:"}, {140, "WHT-CUR:"}, {140, "RED-CUR:"},
-                                  {135, "X: Y:"},    {50, ""}};
+constexpr PanelStart Panels[] = {{250, "CUR:"},     {100, "WHT:"},     {100, "RED:"},
+                                 {140, "RED-WHT:"}, {140, "WHT-CUR:"}, {140, "RED-CUR:"},
+                                 {135, "X: Y:"},    {50, ""}};
 
 } // namespace
 
@@ -227,11 +227,11 @@ void Tfosis::createControls() {
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     std::vector<int> widths;
-    for (const PanelStart& p : kPanels)
+    for (const PanelStart& p : Panels)
         widths.push_back(p.widthPx);
     StatusBar1->setPanelWidths(widths);
-    for (int i = 0; i < int(std::size(kPanels)); ++i)
-        StatusBar1->setPanelText(i, QString::fromLatin1(kPanels[i].text));
+    for (int i = 0; i < int(std::size(Panels)); ++i)
+        StatusBar1->setPanelText(i, QString::fromLatin1(Panels[i].text));
 
     createRawLogButtons();
     createFolderChooser();

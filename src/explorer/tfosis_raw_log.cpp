@@ -90,7 +90,7 @@ void Tfosis::sbopenClick() {
     } catch (const std::runtime_error& e) {
         // The pages read before the bad file stay replaced; the view, the
         // current page and the buttons stay as they were.
-        ReportError(QString::fromUtf8(e.what()));
+        reportError(QString::fromUtf8(e.what()));
         return;
     }
     if (!r.complete) {

@@ -51,10 +51,10 @@ void Tfosis::sbscreenMouseDown(Qt::MouseButton button) {
     // The window fully drawn before it is copied.
     QCoreApplication::processEvents();
     if (button != Qt::LeftButton && button != Qt::RightButton) return;
-    const QImage picture = CaptureWindow(*this);
+    const QImage picture = captureWindow(*this);
     const ScreenshotKind kind =
         button == Qt::LeftButton ? ScreenshotKind::Bmp : ScreenshotKind::Jpeg;
-    WriteScreenshot(picture, ScreenshotFileName(DataDir, LocalNow(), kind), kind);
+    writeScreenshot(picture, screenshotFileName(DataDir, localNow(), kind), kind);
     showMessage(kind == ScreenshotKind::Bmp ? QStringLiteral("BMP file saved")
                                             : QStringLiteral("JPG file saved"));
 }

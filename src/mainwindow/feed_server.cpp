@@ -106,7 +106,7 @@ void FeedServer::onAcceptError() {
     // taken at the next try, once descriptors are free again.
     if (!acceptErrorReported_) {
         acceptErrorReported_ = true;
-        ReportError(QString::fromStdString(FeedSocketErrorText("accept", FeedPort, err)));
+        reportError(QString::fromStdString(feedSocketErrorText("accept", FeedPort, err)));
     }
     resume_.start();
 }

@@ -29,7 +29,7 @@ QStyle* makeHintStyle() {
     return new HintStyle(QApplication::style()->name());
 }
 
-void InstallHintWindow(QWidget* root) {
+void installHintWindow(QWidget* root) {
     QFont font(QStringLiteral("OCR A Extended"));
     font.setPointSize(10);
     QToolTip::setFont(font);
@@ -49,8 +49,8 @@ TfoInit::TfoInit(TForm1& form1, Tfosis& explorer) : Form1(form1), fosis(explorer
 
 void TfoInit::FormCreate() {
     Form1.LoadSettings();
-    InstallHintWindow(&Form1);
-    InstallHintWindow(&fosis);
+    installHintWindow(&Form1);
+    installHintWindow(&fosis);
     // Qt draws the list off-screen already, so it never flickers.
     fosis.SetAppMode(QStringLiteral(VELTRAX_PROGRAM_NAME));
 }

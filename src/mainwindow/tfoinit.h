@@ -28,6 +28,6 @@ class TfoInit : public QWidget {
 QStyle* makeHintStyle();
 
 // Hints: font "OCR A Extended" 10 pt on aqua, shown for 3,000 ms.
-void InstallHintWindow(QWidget* root);
+void installHintWindow(QWidget* root);
 
 } // namespace veltrax

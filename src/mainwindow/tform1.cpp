@@ -129,36 +129,36 @@ TForm1::~TForm1() {
 }
 
 void TForm1::connectHandlers() {
-    connect(audiotimer, &QTimer::timeout, this, [this] { Guarded([this] { audiotimerTimer(); }); });
-    connect(datacntr, &QTimer::timeout, this, [this] { Guarded([this] { datacntrTimer(); }); });
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
+    connect(audiotimer, &QTimer::timeout, this, [this] { guarded([this] { audiotimerTimer(); }); });
+    connect(datacntr, &QTimer::timeout, this, [this] { guarded([this] { datacntrTimer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     connect(ColorButton1, &QPushButton::clicked, this,
-            [this] { Guarded([this] { BitBtn1Click(ColorButton1); }); });
+            [this] { guarded([this] { BitBtn1Click(ColorButton1); }); });
     connect(butuneragc, &QPushButton::clicked, this,
-            [this] { Guarded([this] { butuneragcClick(butuneragc); }); });
+            [this] { guarded([this] { butuneragcClick(butuneragc); }); });
     connect(burtlagc, &QPushButton::clicked, this,
-            [this] { Guarded([this] { burtlagcClick(burtlagc); }); });
-    connect(bu740, &QPushButton::clicked, this, [this] { Guarded([this] { bu740Click(bu740); }); });
+            [this] { guarded([this] { burtlagcClick(burtlagc); }); });
+    connect(bu740, &QPushButton::clicked, this, [this] { guarded([this] { bu740Click(bu740); }); });
     // Only a choice made by the user raises the list's change event; selecting an
     // item from code does not.
     connect(cbgain, &QComboBox::activated, this,
-            [this] { Guarded([this] { cbgainChange(cbgain); }); });
+            [this] { guarded([this] { cbgainChange(cbgain); }); });
     // The track bar raises its change event for every change of its position,
     // also from code.
     connect(tbgain, &QSlider::valueChanged, this,
-            [this] { Guarded([this] { tbgainChange(tbgain); }); });
-    connect(tbthr, &QSlider::valueChanged, this, [this] { Guarded([this] { tbthrChange(); }); });
-    connect(sbsisex, &QPushButton::clicked, this, [this] { Guarded([this] { sbsisexClick(); }); });
-    connect(sblog1, &QPushButton::clicked, this, [this] { Guarded([this] { sblog1Click(); }); });
-    connect(sblog, &QPushButton::clicked, this, [this] { Guarded([this] { sblogClick(); }); });
+            [this] { guarded([this] { tbgainChange(tbgain); }); });
+    connect(tbthr, &QSlider::valueChanged, this, [this] { guarded([this] { tbthrChange(); }); });
+    connect(sbsisex, &QPushButton::clicked, this, [this] { guarded([this] { sbsisexClick(); }); });
+    connect(sblog1, &QPushButton::clicked, this, [this] { guarded([this] { sblog1Click(); }); });
+    connect(sblog, &QPushButton::clicked, this, [this] { guarded([this] { sblogClick(); }); });
     for (SwitchCell& c : switchCells) {
         TSCSwitchToggle* sw = c.toggle;
         if (c.hidden != nullptr)
             connect(sw, &TSCSwitchToggle::changed, this,
-                    [this, sw] { Guarded([&] { scmodeaChange(sw); }); });
+                    [this, sw] { guarded([&] { scmodeaChange(sw); }); });
         else
             connect(sw, &TSCSwitchToggle::changed, this,
-                    [this, sw] { Guarded([&] { sclocaltimeChange(sw); }); });
+                    [this, sw] { guarded([&] { sclocaltimeChange(sw); }); });
     }
     connectFeedServer();
 }
@@ -170,7 +170,7 @@ void TForm1::FormCreate() {
             QStringLiteral(" (c) the Veltrax developers"));
     addLine(rule);
     addLine(QStringLiteral("Command line: ") +
-            QString::fromStdString(ArgumentEcho(programCommandLine(args_).toStdString())));
+            QString::fromStdString(argumentEcho(programCommandLine(args_).toStdString())));
     addLine(QString());
 
     // The notification-area icon: prepared here, shown when the window hides there.
@@ -232,7 +232,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             key = static_cast<char>(k->text()[0].unicode());
         if (key != 0) {
             bool consumed = false;
-            Guarded([&] { consumed = FormKeyPress(key); });
+            guarded([&] { consumed = FormKeyPress(key); });
             if (consumed) return true;
         }
     }
@@ -312,34 +312,34 @@ void TForm1::datacntrTimer() {
     for (TALed* led : signalLeds)
         led->setActive(false);
     StatusBar1->setPanelText(0,
-                             QString::fromStdString(RatePanelText(handOver_.takeCallbackCount())));
+                             QString::fromStdString(ratePanelText(handOver_.takeCallbackCount())));
     OutputCount = decoder_->takeOutputCount();
-    StatusBar1->setPanelText(1, QString::fromStdString(RatePanelText(OutputCount)));
+    StatusBar1->setPanelText(1, QString::fromStdString(ratePanelText(OutputCount)));
     UpdateSignalLeds();
 }
 
 void TForm1::UpdateSignalLeds() {
-    const std::array<bool, 6> lit = SignalLeds(OutputCount);
+    const std::array<bool, 6> lit = litSignalLeds(OutputCount);
     for (size_t i = 0; i < lit.size(); ++i)
         if (lit[i]) signalLeds[i]->setActive(true);
     OutputCount = 0;
 }
 
 void TForm1::tbthrChange() {
-    StatusBar1->setPanelText(2, QString::fromStdString(ThresholdPanelText(tbthr->value())));
+    StatusBar1->setPanelText(2, QString::fromStdString(thresholdPanelText(tbthr->value())));
     if (fosis != nullptr && fosis->isVisible()) fosis->DrawAmplitudeStrip();
 }
 
 void TForm1::Timer1Timer() {
     Timer1->stop();
-    if (SwitchGiven(argv_, "tcp")) TcpTextFeed = true;
-    if (SwitchGiven(argv_, "uvd")) UvdFeed = true;
-    if (SwitchGiven(argv_, "file")) Panel20->show();
-    if (SwitchGiven(argv_, "dec")) DecSwitch = true;
+    if (switchGiven(argv_, "tcp")) TcpTextFeed = true;
+    if (switchGiven(argv_, "uvd")) UvdFeed = true;
+    if (switchGiven(argv_, "file")) Panel20->show();
+    if (switchGiven(argv_, "dec")) DecSwitch = true;
     // A receiver started by hand already is left running.
-    if (SwitchGiven(argv_, "run") && !Running) BitBtn1Click(Timer1);
+    if (switchGiven(argv_, "run") && !Running) BitBtn1Click(Timer1);
     QThread::msleep(1000);
-    if (SwitchGiven(argv_, "min")) hideToTray(false);
+    if (switchGiven(argv_, "min")) hideToTray(false);
 }
 
 void TForm1::hideToTray(bool withExplorer) {
@@ -404,7 +404,7 @@ void TForm1::closeSteps(int pauseMs) {
     audiotimer->stop();
     QThread::msleep(pauseMs);
     // A list log that fails now must not keep the program from ending.
-    Guarded([this] { appendListToLog(); });
+    guarded([this] { appendListToLog(); });
     saveSettingsBeforeTheEnd();
 }
 
@@ -414,7 +414,7 @@ void TForm1::saveSettingsBeforeTheEnd() {
     try {
         SaveSettings();
     } catch (const std::exception& e) {
-        if (!saveFailureReported_) ReportErrorAndWait(QString::fromUtf8(e.what()));
+        if (!saveFailureReported_) reportErrorAndWait(QString::fromUtf8(e.what()));
         saveFailureReported_ = true;
     }
 }
@@ -440,12 +440,12 @@ void TForm1::FormClose() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = false;
-    Guarded([&] { FormCloseQuery(canClose); });
+    guarded([&] { FormCloseQuery(canClose); });
     if (!canClose) {
         event->ignore();
         return;
     }
-    Guarded([this] { FormClose(); });
+    guarded([this] { FormClose(); });
     event->accept();
 }
 

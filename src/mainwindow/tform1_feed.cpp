@@ -17,8 +17,8 @@ void TForm1::connectFeedServer() {
         // just its end.
         if (failed && c == ClientSocket) {
             const FeedConnection& f = c->connection();
-            ReportError(
-                QString::fromStdString(FeedSocketErrorText(f.failedCall(), FeedPort, f.error())));
+            reportError(
+                QString::fromStdString(feedSocketErrorText(f.failedCall(), FeedPort, f.error())));
         }
         // Any client's end forgets the current one.
         cs1ClientDisconnect();

@@ -62,7 +62,7 @@ void TForm1::memo2Change() {
     if (Memo1->lineCount() > MaxLines) {
         if (ListLogActive && sblog1->isChecked()) {
             try {
-                AppendListLog(ListLogFile.toStdString(), toLatin1(listLines(Memo1, Trim)), false);
+                appendListLog(ListLogFile.toStdString(), toLatin1(listLines(Memo1, Trim)), false);
             } catch (...) {
                 ListLogActive = false; // reported once; the list goes on without its log
                 throw;
@@ -78,7 +78,7 @@ void TForm1::sblog1Click() {
         ListLogFile = LogDir + QStringLiteral("veltrax-log-") +
                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
                       QStringLiteral(".txt");
-        CreateListLog(ListLogFile.toStdString());
+        createListLog(ListLogFile.toStdString());
         ListLogActive = true;
         return;
     }
@@ -91,7 +91,7 @@ void TForm1::appendListToLog() {
     // A failing log ends here so that it cannot fail again at every trim or
     // at the end of the program.
     ListLogActive = false;
-    AppendListLog(ListLogFile.toStdString(),
+    appendListLog(ListLogFile.toStdString(),
                   toLatin1(Memo1->toPlainText().split(QLatin1Char('\n'))), true);
 }
 

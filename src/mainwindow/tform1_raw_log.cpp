@@ -18,14 +18,14 @@ void TForm1::sblogClick() {
 void TForm1::writeRawLogPage() {
     const QString path = LogDir + QString::number(decoder_->RawLogFileNo) + QStringLiteral(".biw");
     try {
-        WriteRawLogFile(path.toStdString(), decoder_->MagBuf());
+        writeRawLogFile(path.toStdString(), decoder_->MagBuf());
     } catch (const std::exception& e) {
         // A raw log that cannot be written (a folder without write access, a
         // full disk) ends, reported once; the page is decoded and listed all
         // the same.
         decoder_->RawLogFramesLeft = 0;
         sblog->setChecked(false);
-        ReportError(QString::fromUtf8(e.what()));
+        reportError(QString::fromUtf8(e.what()));
         return;
     }
     --decoder_->RawLogFramesLeft;

@@ -37,7 +37,7 @@ ReceiverLines TForm1::receiverLines() {
 void TForm1::BitBtn1Click(QObject*) {
     Memo1->setFocus();
     if (ColorButton1->text() == QLatin1String("STOP")) {
-        if (SwitchGiven(argv_, "exitdialog") &&
+        if (switchGiven(argv_, "exitdialog") &&
             QMessageBox::question(this, QStringLiteral(VELTRAX_PROGRAM_NAME),
                                   QStringLiteral("Are you sure to exit?"),
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

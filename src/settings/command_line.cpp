@@ -2,7 +2,7 @@
 
 namespace veltrax {
 
-std::string ArgumentEcho(std::string_view commandLine) {
+std::string argumentEcho(std::string_view commandLine) {
     std::string s(commandLine);
     const size_t q = s.find('"');
     if (q != std::string::npos) {
@@ -23,7 +23,7 @@ std::string ArgumentEcho(std::string_view commandLine) {
     return out.substr(b, e - b);
 }
 
-bool SwitchGiven(const std::vector<std::string>& arguments, std::string_view name) {
+bool switchGiven(const std::vector<std::string>& arguments, std::string_view name) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];

@@ -11,11 +11,11 @@ namespace veltrax {
 // first quoted part removed, every double quote dropped and blanks and control
 // characters trimmed at both ends. A quote without a closing one removes the
 // rest of the line.
-std::string ArgumentEcho(std::string_view commandLine);
+std::string argumentEcho(std::string_view commandLine);
 
 // True when an argument after the program path is "-" or "/" followed by
 // exactly name, compared without regard to case: -TCP and /tcp give "tcp";
 // --tcp, -tcp1 and a bare tcp do not.
-bool SwitchGiven(const std::vector<std::string>& arguments, std::string_view name);
+bool switchGiven(const std::vector<std::string>& arguments, std::string_view name);
 
 } // namespace veltrax

@@ -30,7 +30,7 @@ bool logReport(const QString& message) {
 
 } // namespace
 
-void ReportError(const QString& message) {
+void reportError(const QString& message) {
     if (!logReport(message)) return;
     ReportState& s = state();
     if (s.box) {
@@ -50,7 +50,7 @@ void ReportError(const QString& message) {
     box->show();
 }
 
-void ReportErrorAndWait(const QString& message) {
+void reportErrorAndWait(const QString& message) {
     if (!logReport(message)) return;
     ReportState& s = state();
     if (s.box) s.box->close(); // one box at a time
@@ -59,7 +59,7 @@ void ReportErrorAndWait(const QString& message) {
     box.exec();
 }
 
-int ErrorReportCount() {
+int errorReportCount() {
     return state().count;
 }
 

@@ -11,23 +11,23 @@ namespace veltrax {
 
 // Shows message in a non-modal error box (one at a time: while a box is open,
 // further reports are counted into it) and writes it to standard error.
-void ReportError(const QString& message);
+void reportError(const QString& message);
 
 // The same for a report the program ends after: the box waits for the user
 // (its own event loop runs meanwhile), so the message is read before the end.
-void ReportErrorAndWait(const QString& message);
+void reportErrorAndWait(const QString& message);
 
 // Reports made since the program started (tests read it).
-int ErrorReportCount();
+int errorReportCount();
 
 // Runs an event handler; an exception it raises ends the handler and is reported.
-template <typename Handler> void Guarded(Handler&& handler) {
+template <typename Handler> void guarded(Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()));
+        reportError(QString::fromUtf8(e.what()));
     } catch (...) {
-        ReportError(QStringLiteral("Unknown error"));
+        reportError(QStringLiteral("Unknown error"));
     }
 }
 

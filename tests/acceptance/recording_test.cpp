@@ -86,7 +86,7 @@ class RecordingTest : public QObject {
             const double transfers = ms * 4e6 / 8192 / 1000;
             QStringList allowed;
             for (int n = int(std::floor(transfers)) - 1; n <= int(std::ceil(transfers)) + 1; ++n)
-                allowed << QString::fromStdString(RatePanelText(n));
+                allowed << QString::fromStdString(ratePanelText(n));
             QVERIFY2(
                 allowed.contains(ticks[i].transfers),
                 qPrintable(

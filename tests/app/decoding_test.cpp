@@ -94,16 +94,16 @@ class DecodingTest : public QObject {
         QVERIFY(dir.mkpath("0.biw")); // a folder where the first file should go
         Run run;
         TForm1& f = run.form();
-        const int errors = ErrorReportCount();
+        const int errors = errorReportCount();
         f.sblog->click();
         QVERIFY(f.sblog->isChecked());
         QTest::mouseClick(f.ColorButton1, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!f.sblog->isChecked(), 20000);
-        QCOMPARE(ErrorReportCount(), errors + 1);
+        QCOMPARE(errorReportCount(), errors + 1);
         QCOMPARE(f.interrogationDecoder().RawLogFramesLeft, 0);
         const int64_t frames = f.frameCount();
         QTRY_VERIFY_WITH_TIMEOUT(f.frameCount() > frames + 2, 20000);
-        QCOMPARE(ErrorReportCount(), errors + 1);
+        QCOMPARE(errorReportCount(), errors + 1);
 
         QVERIFY(QDir(dir.filePath("0.biw")).removeRecursively());
         f.sblog->click();

@@ -36,7 +36,7 @@ void check(bool ok, const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    MaskFloatingPointExceptions();
+    maskFloatingPointExceptions();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QFile::remove(QCoreApplication::applicationDirPath() + "/veltrax.ini"); // start from defaults
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     auto handOver = std::make_unique<CaptureHandOver>();
     const QStringList args = {QStringLiteral("/opt/veltrax/veltrax"), QStringLiteral("-tcp"),
                               QStringLiteral("/min")};
-    auto program = std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(), args);
+    auto program = std::make_unique<Program>(library, *handOver, programAltitudeCodeTable(), args);
     TForm1& form = program->form1();
 
     QStringList banner = form.Memo1->toPlainText().split('\n');
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
     const int rc = program->exec();
     check(rc == 0, "message loop ends with 0");
-    check(ErrorReportCount() == 0, "no error report");
+    check(errorReportCount() == 0, "no error report");
     // The close asked the read to end; it ends at the next transfer.
     for (int i = 0; i < 100 && form.captureStreaming(); ++i)
         QTest::qWait(10);

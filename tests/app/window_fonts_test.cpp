@@ -138,10 +138,10 @@ class WindowFontsTest : public QObject {
   private slots:
     void initTestCase() {
         // As the program does: the fonts first, then the windows.
-        QVERIFY2(RegisterWindowFonts().isEmpty(),
+        QVERIFY2(registerWindowFonts().isEmpty(),
                  "a font is missing: scripts/setup.sh installs them");
         handOver = std::make_unique<CaptureHandOver>();
-        program = std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(),
+        program = std::make_unique<Program>(library, *handOver, programAltitudeCodeTable(),
                                             QStringList{"veltrax"});
         program->form1().show();
         program->explorer().show();
@@ -200,7 +200,7 @@ class WindowFontsTest : public QObject {
         static constexpr const char* Files[] = {"/nonexistent/veltrax-missing.ttf"};
         const WindowFont missing[] = {
             {"Veltrax Missing Sans", Files, nullptr, "Veltrax Missing Sans", "fonts-missing"}};
-        const QStringList lines = RegisterFonts(missing);
+        const QStringList lines = registerFonts(missing);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains("\"Veltrax Missing Sans\""));
         QVERIFY(lines[0].contains("/nonexistent/veltrax-missing.ttf"));

@@ -119,7 +119,7 @@ class StartTest : public QObject {
         // Buffers stream in on the capture thread and wake the decoder.
         QTRY_VERIFY_WITH_TIMEOUT(f.frameCount() >= 2, 5000);
         QVERIFY(f.lastDecodedBuffer() >= 0);
-        QCOMPARE(ErrorReportCount(), 0);
+        QCOMPARE(errorReportCount(), 0);
     }
 
     // A stick unplugged while streaming: the read ends without a report and the
@@ -130,7 +130,7 @@ class StartTest : public QObject {
         RtlSdrDll lib(simPath().toStdString());
         Rig rig(lib);
         rig.form->setGainDb(49.6);
-        const int errors = ErrorReportCount();
+        const int errors = errorReportCount();
         rig.start();
         const qsizetype lines = reportLines(*rig.form).size();
         QTRY_VERIFY(!rig.form->captureStreaming());
@@ -138,7 +138,7 @@ class StartTest : public QObject {
         QTest::qWait(50);
         QCOMPARE(rig.form->frameCount(), 1);
         QCOMPARE(reportLines(*rig.form).size(), lines);
-        QCOMPARE(ErrorReportCount(), errors);
+        QCOMPARE(errorReportCount(), errors);
         rig.form->bu740->click();
         QCOMPARE(reportLines(*rig.form).last(), QString("Freq set: \"740000000 Hz\""));
         qunsetenv("VELTRAX_SIM_SPEED");
@@ -309,16 +309,16 @@ class StartTest : public QObject {
               "Cannot clear buffer-5"})
             QVERIFY2(lines.contains(line), line);
         QCOMPARE(lines.last(), QString("Started ..."));
-        QCOMPARE(ErrorReportCount(), 0);
+        QCOMPARE(errorReportCount(), 0);
     }
 
     void emptyGainBoxWithTunerAgcUpEndsStartWithTheConversionError() {
         fake::script().gainsResult = -4;
         fake::Library lib;
         Rig rig(lib);
-        const int before = ErrorReportCount();
-        Guarded([&] { rig.start(); });
-        QCOMPARE(ErrorReportCount(), before + 1);
+        const int before = errorReportCount();
+        guarded([&] { rig.start(); });
+        QCOMPARE(errorReportCount(), before + 1);
         QCOMPARE(rig.form->ColorButton1->text(), QString("START"));
         QVERIFY(!reportLines(*rig.form).contains("Started ..."));
     }
@@ -400,10 +400,10 @@ class StartTest : public QObject {
     void releasingTunerAgcBeforeStartReportsTheConversionError() {
         fake::Library lib;
         Rig rig(lib);
-        const int before = ErrorReportCount();
+        const int before = errorReportCount();
         rig.form->butuneragc->setChecked(true);
         rig.form->butuneragc->click(); // now up: re-applies the gain of an empty box
-        QCOMPARE(ErrorReportCount(), before + 1);
+        QCOMPARE(errorReportCount(), before + 1);
         QVERIFY(rig.form->tbgain->isEnabled());
         rig.form->burtlagc->click();
         QCOMPARE(reportLines(*rig.form).last(), QString("RTL AGC set ON"));

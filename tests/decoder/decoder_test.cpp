@@ -62,7 +62,7 @@ TEST(LowThreshold, ThreeBands) {
                            {10, 6},  {12, 9},  {14, 9},   {15, 7},   {20, 10},
                            {44, 22}, {45, 30}, {100, 66}, {200, 132}};
     for (const auto& r : rows)
-        EXPECT_EQ(LowThreshold(r[0]), r[1]) << r[0];
+        EXPECT_EQ(lowThreshold(r[0]), r[1]) << r[0];
 }
 
 TEST_F(ScanFixture, ThresholdAndPeakRule) {

@@ -379,10 +379,10 @@ class ExplorerCursorsAndFilesTest : public QObject {
         QVERIFY(saveRawLogSet(to, *other).complete());
         QVERIFY(QFile::resize(second.path() + "/3.biw", 1000));
         fosis->setDataDir(second.path());
-        const int reports = ErrorReportCount();
+        const int reports = errorReportCount();
         Answerer yes(QMessageBox::Yes);
         button("sbopen")->click();
-        QCOMPARE(ErrorReportCount(), reports + 1);
+        QCOMPARE(errorReportCount(), reports + 1);
         QCOMPARE(fosis->pageStore().pages[2][0], uint16_t(7));
         QCOMPARE(fosis->pageStore().pages[4][0], uint16_t(1004));
         QCOMPARE(fosis->pageRing().CurrentPage, 9);
@@ -406,13 +406,13 @@ class ExplorerCursorsAndFilesTest : public QObject {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
-        const int reports = ErrorReportCount();
+        const int reports = errorReportCount();
         Answerer yes(QMessageBox::Yes);
         button("sbopen")->click();
         done = true;
         writer.join();
         QVERIFY2(!waited, "the load waited for a writer of the FIFO");
-        QCOMPARE(ErrorReportCount(), reports + 1);
+        QCOMPARE(errorReportCount(), reports + 1);
         QMessageBox* box = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QStringLiteral("errorReport"))
@@ -623,7 +623,7 @@ class RawLogRoundTripTest : public QObject {
 
         auto handOver = std::make_unique<CaptureHandOver>();
         RtlSdrDll library{qEnvironmentVariable("VELTRAX_SIMRTL").toStdString()};
-        auto program = std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(),
+        auto program = std::make_unique<Program>(library, *handOver, programAltitudeCodeTable(),
                                                  QStringList{"veltrax"});
         TForm1& form = program->form1();
         form.sblog->click();

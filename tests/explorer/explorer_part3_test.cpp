@@ -39,7 +39,7 @@ using namespace veltrax;
 namespace {
 
 constexpr int MessagePanel = 7;
-const QColor kBackground(0, 0, 60);
+const QColor Background(0, 0, 60);
 
 using Run = test_support::ProgramRun;
 
@@ -97,7 +97,7 @@ class ExplorerPart3Test : public QObject {
                 bool quiet = true;
                 for (int dy = -12; dy <= 12 && quiet; dy += 3)
                     for (int dx = -12; dx <= 12 && quiet; dx += 3)
-                        quiet = frame.pixelColor(x + dx, y + dy) == kBackground;
+                        quiet = frame.pixelColor(x + dx, y + dy) == Background;
                 if (quiet) return QPoint(x, y);
             }
         return std::nullopt;
@@ -106,7 +106,7 @@ class ExplorerPart3Test : public QObject {
     std::optional<QPoint> drawnPixel(const QImage& frame) {
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < 480; ++x)
-                if (frame.pixelColor(x, y) != kBackground) return QPoint(x, y);
+                if (frame.pixelColor(x, y) != Background) return QPoint(x, y);
         return std::nullopt;
     }
     // Where a pixel of Panel1 lies in a picture of the window, frame included.
@@ -154,7 +154,7 @@ class ExplorerPart3Test : public QObject {
     // the list shows the lines sorted, the counts are those of the page.
     void runListsTheCountsOfThePage() {
         const StatisticsResult expected =
-            RunStatistics(fosis().pageRing().selectedPage(), squelch());
+            runStatistics(fosis().pageRing().selectedPage(), squelch());
         QStringList seen;
         QTimer::singleShot(0, this, [&] {
             seen << message();
@@ -166,18 +166,18 @@ class ExplorerPart3Test : public QObject {
         QCOMPARE(message(), QStringLiteral("Analysis done."));
         QVERIFY(panel3()->isVisible());
         QVERIFY(!expected.lines.empty());
-        QCOMPARE(itemsOf(list()), qLines(SortedLines(expected.lines)));
+        QCOMPARE(itemsOf(list()), qLines(sortedLines(expected.lines)));
 
         button("Button6")->click(); // Sort: analysis order
         QCOMPARE(itemsOf(list()), qLines(expected.lines));
         control<QAction>("Sort1")->trigger(); // Re-Sort: sorted again
-        QCOMPARE(itemsOf(list()), qLines(SortedLines(expected.lines)));
+        QCOMPARE(itemsOf(list()), qLines(sortedLines(expected.lines)));
     }
 
     // Save: the squelch, the folder, the top scorer and the lines as shown.
     void saveWritesTheStatisticsFile() {
         const StatisticsResult expected =
-            RunStatistics(fosis().pageRing().selectedPage(), squelch());
+            runStatistics(fosis().pageRing().selectedPage(), squelch());
         button("Button6")->click(); // analysis order
         button("Button4")->click();
         QCOMPARE(message(), QStringLiteral("Statistics file saved."));
@@ -222,7 +222,7 @@ class ExplorerPart3Test : public QObject {
     // A selection moved with the keyboard still hides the panel.
     void popupMenuAfterRunKeepsThePanel() {
         const StatisticsResult expected =
-            RunStatistics(fosis().pageRing().selectedPage(), squelch());
+            runStatistics(fosis().pageRing().selectedPage(), squelch());
         QVERIFY(expected.lines.size() > 1);
         openPanel();
         button("Button5")->click();
@@ -287,7 +287,7 @@ class ExplorerPart3Test : public QObject {
         bmpFile.close();
         const QImage bmp(folder.filePath(bmps[0]), "BMP");
         QCOMPARE(bmp.size(), windowSize);
-        QCOMPARE(bmp.pixelColor(inPicture(*quiet)), kBackground);
+        QCOMPARE(bmp.pixelColor(inPicture(*quiet)), Background);
         QCOMPARE(bmp.pixelColor(inPicture(*drawn)), frame.pixelColor(*drawn));
 
         QTest::mousePress(button("sbscreen"), Qt::RightButton);
@@ -296,11 +296,11 @@ class ExplorerPart3Test : public QObject {
         QCOMPARE(jpegs.size(), 1);
         int w = 0, h = 0;
         const std::vector<uint8_t> rgb =
-            ReadJpegFile(folder.filePath(jpegs[0]).toStdString(), w, h);
+            readJpegFile(folder.filePath(jpegs[0]).toStdString(), w, h);
         QCOMPARE(QSize(w, h), windowSize);
         const QPoint at = inPicture(*quiet);
         const uint8_t* px = rgb.data() + (size_t(at.y()) * size_t(w) + size_t(at.x())) * 3;
-        QVERIFY(near(QColor(px[0], px[1], px[2]), kBackground, 8));
+        QVERIFY(near(QColor(px[0], px[1], px[2]), Background, 8));
 
         // The middle button writes nothing and shows nothing.
         QTest::mousePress(button("sbscreen"), Qt::MiddleButton);
@@ -326,18 +326,18 @@ class ExplorerPart3Test : public QObject {
         const QImage bmp(folder.filePath("empty/" + bmps[0]), "BMP");
         int w = 0, h = 0;
         const std::vector<uint8_t> rgb =
-            ReadJpegFile(folder.filePath("empty/" + jpegs[0]).toStdString(), w, h);
+            readJpegFile(folder.filePath("empty/" + jpegs[0]).toStdString(), w, h);
         QCOMPARE(QSize(w, h), bmp.size());
         const QPoint panel1 = empty.geometry().topLeft() - empty.frameGeometry().topLeft() +
                               empty.findChild<QWidget*>(QStringLiteral("Panel1"))->pos();
         // Panel1's corners and middle, to the edge in the BMP; the JPEG in the
         // middle, away from the grey around the panel, within its coding error.
         for (QPoint onPanel : {QPoint(0, 0), QPoint(500, 256), QPoint(999, 511)})
-            QVERIFY2(near(bmp.pixelColor(panel1 + onPanel), kBackground, 2),
+            QVERIFY2(near(bmp.pixelColor(panel1 + onPanel), Background, 2),
                      qPrintable(bmp.pixelColor(panel1 + onPanel).name()));
         const QPoint at = panel1 + QPoint(500, 256);
         const uint8_t* px = rgb.data() + (size_t(at.y()) * size_t(w) + size_t(at.x())) * 3;
-        QVERIFY(near(QColor(px[0], px[1], px[2]), kBackground, 2));
+        QVERIFY(near(QColor(px[0], px[1], px[2]), Background, 2));
 
         // The statistics panel over the raster stays in the picture.
         QVERIFY(QFile::remove(folder.filePath("empty/" + bmps[0])));
@@ -347,7 +347,7 @@ class ExplorerPart3Test : public QObject {
         QCOMPARE(again.size(), 1);
         const QImage withPanel(folder.filePath("empty/" + again[0]), "BMP");
         QCOMPARE(withPanel.pixelColor(panel1 + QPoint(740, 200)), QColor(238, 238, 238)); // lb1
-        QVERIFY(near(withPanel.pixelColor(panel1 + QPoint(240, 200)), kBackground, 2));
+        QVERIFY(near(withPanel.pixelColor(panel1 + QPoint(240, 200)), Background, 2));
     }
 
     // Live switched off before any page came: DataValid is false and page 19
@@ -365,7 +365,7 @@ class ExplorerPart3Test : public QObject {
             for (size_t at : {n * 1000, n * 1000 + 16})
                 page[at] = page[at + 1] = 200;
         const int squelchNow = empty.findChild<QSlider*>(QStringLiteral("TrackBar3"))->value();
-        const StatisticsResult expected = RunStatistics(page.data(), squelchNow);
+        const StatisticsResult expected = runStatistics(page.data(), squelchNow);
         QVERIFY(!expected.lines.empty());
         QTest::mousePress(empty.sbslow1, Qt::RightButton);
         empty.findChild<QPushButton*>(QStringLiteral("Button5"))->click();
@@ -373,7 +373,7 @@ class ExplorerPart3Test : public QObject {
             empty.findChild<TStatusBar*>(QStringLiteral("StatusBar1"))->panelText(MessagePanel),
             QStringLiteral("Analysis done."));
         QCOMPARE(itemsOf(empty.findChild<QListWidget*>(QStringLiteral("lb1"))),
-                 qLines(SortedLines(expected.lines)));
+                 qLines(sortedLines(expected.lines)));
     }
 
     // Without a current page the run is refused and the list stays as it is.
@@ -396,15 +396,15 @@ class ExplorerPart3Test : public QObject {
     // A folder that does not exist: an error report, no file, the message kept.
     void missingFolderReportsAnError() {
         const QString kept = message();
-        const int reports = ErrorReportCount();
+        const int reports = errorReportCount();
         fosis().setDataDir(folder.filePath("gone"));
         QTest::mousePress(button("sbscreen"), Qt::LeftButton);
-        QCOMPARE(ErrorReportCount(), reports + 1);
+        QCOMPARE(errorReportCount(), reports + 1);
         QTest::mousePress(button("sbscreen"), Qt::RightButton);
-        QCOMPARE(ErrorReportCount(), reports + 2);
+        QCOMPARE(errorReportCount(), reports + 2);
         openPanel();
         button("Button4")->click();
-        QCOMPARE(ErrorReportCount(), reports + 3);
+        QCOMPARE(errorReportCount(), reports + 3);
         QCOMPARE(message(), kept);
         QVERIFY(!QDir(folder.filePath("gone")).exists());
         button("Button3")->click();

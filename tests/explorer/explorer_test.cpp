@@ -21,9 +21,9 @@ using namespace veltrax;
 
 namespace {
 
-const QColor kBackground(0, 0, 60);
-const QColor kBrightRed(255, 0, 0);
-const QColor kGrid(96, 96, 128);
+const QColor Background(0, 0, 60);
+const QColor BrightRed(255, 0, 0);
+const QColor Grid(96, 96, 128);
 
 constexpr int ColumnsPerRow = 500;
 
@@ -185,7 +185,7 @@ class ExplorerTest : public QObject {
         const QImage f = frame();
         QCOMPARE(f.size(), QSize(1000, 512));
         for (QPoint p : {QPoint(0, 0), QPoint(500, 256), QPoint(999, 511)})
-            QCOMPARE(f.pixelColor(p), kBackground);
+            QCOMPARE(f.pixelColor(p), Background);
     }
 
     void withoutOpenGlABoxSaysSo() {
@@ -229,9 +229,9 @@ class ExplorerTest : public QObject {
             QPoint at;
             QColor colour;
         } cells[] = {
-            {{300, 100}, kBrightRed},       {{301, 101}, kBrightRed},
-            {{302, 100}, kBackground},      {{300, 102}, kBackground},
-            {{299, 99}, kBackground},       {{400, 200}, kBackground},
+            {{300, 100}, BrightRed},        {{301, 101}, BrightRed},
+            {{302, 100}, Background},       {{300, 102}, Background},
+            {{299, 99}, Background},        {{400, 200}, Background},
             {{402, 200}, QColor(0, 52, 0)}, {{600, 301}, QColor(127, 215, 0)},
         };
         for (const auto& c : cells) {
@@ -243,10 +243,10 @@ class ExplorerTest : public QObject {
         std::fill(full.samples.begin(), full.samples.end(), uint16_t(250));
         feed(full);
         const QImage g = frame();
-        QCOMPARE(g.pixelColor(0, 0), kBrightRed);
-        QCOMPARE(g.pixelColor(999, 509), kBrightRed);
-        QCOMPARE(g.pixelColor(999, 510), kBackground);
-        QCOMPARE(g.pixelColor(0, 511), kBackground);
+        QCOMPARE(g.pixelColor(0, 0), BrightRed);
+        QCOMPARE(g.pixelColor(999, 509), BrightRed);
+        QCOMPARE(g.pixelColor(999, 510), Background);
+        QCOMPARE(g.pixelColor(0, 511), Background);
     }
 
     void overviewPixelsAndGrid() {
@@ -264,21 +264,21 @@ class ExplorerTest : public QObject {
         QCOMPARE(panel(0), QStringLiteral("PAGE offset: 0 ms"));
 
         const QImage f = frame();
-        QCOMPARE(f.pixelColor(200, 78), kBrightRed);
-        QCOMPARE(f.pixelColor(201, 79), kBrightRed);
-        QCOMPARE(f.pixelColor(200, 80), kBackground);
-        QCOMPARE(f.pixelColor(200, 98), kBackground);
+        QCOMPARE(f.pixelColor(200, 78), BrightRed);
+        QCOMPARE(f.pixelColor(201, 79), BrightRed);
+        QCOMPARE(f.pixelColor(200, 80), Background);
+        QCOMPARE(f.pixelColor(200, 98), Background);
         // Ticks at y = 64 k from the bottom, at both edges, the quarters and the
         // middle; a line on a pixel boundary lights the row on one side of it.
         for (int k = 1; k <= 7; ++k) {
             for (int x : {10, 990, 500, 250, 750}) {
                 const QColor above = f.pixelColor(x, 511 - 64 * k);
                 const QColor below = f.pixelColor(x, 512 - 64 * k);
-                QVERIFY2(above == kGrid || below == kGrid,
+                QVERIFY2(above == Grid || below == Grid,
                          qPrintable(QStringLiteral("k %1 x %2").arg(k).arg(x)));
             }
-            QCOMPARE(f.pixelColor(10, 512 - 64 * k - 10), kBackground);
-            QCOMPARE(f.pixelColor(100, 512 - 64 * k), kBackground);
+            QCOMPARE(f.pixelColor(10, 512 - 64 * k - 10), Background);
+            QCOMPARE(f.pixelColor(100, 512 - 64 * k), Background);
         }
     }
 
@@ -448,7 +448,7 @@ class ExplorerTest : public QObject {
         QVERIFY(!fosis->pageRing().DataValid);
         for (int k = 0; k < 20; ++k)
             QCOMPARE(button(qPrintable(QStringLiteral("bu%1").arg(5 * k)))->isEnabled(), k == 19);
-        if (haveOpenGl()) QCOMPARE(frame().pixelColor(500, 256), kBackground);
+        if (haveOpenGl()) QCOMPARE(frame().pixelColor(500, 256), Background);
     }
 
     void closingHidesAndReleases() {

@@ -181,7 +181,7 @@ struct Session {
     std::unique_ptr<Program> program;
 
     explicit Session(const QStringList& args = {"veltrax"}) {
-        program = std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(), args);
+        program = std::make_unique<Program>(library, *handOver, programAltitudeCodeTable(), args);
     }
     ~Session() {
         handOver->requestStop();
@@ -358,7 +358,7 @@ class WindowTest : public QObject {
         fake::reset();
         fake::script().cancelled = true; // the capture thread ends at once: the test feeds
         removeSettings();
-        errorsBefore = ErrorReportCount();
+        errorsBefore = errorReportCount();
         expectedErrors = 0;
     }
 
@@ -366,7 +366,7 @@ class WindowTest : public QObject {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "errorReport") w->close();
         removeSettings();
-        QCOMPARE(ErrorReportCount(), errorsBefore + expectedErrors);
+        QCOMPARE(errorReportCount(), errorsBefore + expectedErrors);
     }
 
     // --- Settings file --------------------------------------------------------
@@ -708,7 +708,7 @@ class WindowTest : public QObject {
             f.addLine("filler");
         QVERIFY(s.feedPage(modeOnePage(20)));
         expectedErrors = 1;
-        QCOMPARE(ErrorReportCount(), errorsBefore + 1);
+        QCOMPARE(errorReportCount(), errorsBefore + 1);
         QVERIFY(!f.listLogActive());
         QVERIFY(s.feedPage(modeOnePage(20)));
         QVERIFY(f.Memo1->lineCount() <= 100);
@@ -746,7 +746,7 @@ class WindowTest : public QObject {
         QVERIFY(f.sblog->isChecked());
         QVERIFY(s.feedPage(modeOnePage(20)));
         expectedErrors = 1;
-        QCOMPARE(ErrorReportCount(), errorsBefore + 1);
+        QCOMPARE(errorReportCount(), errorsBefore + 1);
         QMessageBox* box = errorBox();
         QVERIFY(box != nullptr);
         QVERIFY2(box->text().contains(blocked), qPrintable(box->text()));
@@ -755,7 +755,7 @@ class WindowTest : public QObject {
         QVERIFY(allModeOneLines(listLines(f).mid(listLines(f).size() - 20)));
         // The next page neither retries nor reports.
         QVERIFY(s.feedPage(modeOnePage(20)));
-        QCOMPARE(ErrorReportCount(), errorsBefore + 1);
+        QCOMPARE(errorReportCount(), errorsBefore + 1);
         QVERIFY(!QFileInfo::exists(f.logDir() + "1.biw"));
         QVERIFY(QDir(blocked).removeRecursively());
     }
@@ -980,7 +980,7 @@ class WindowTest : public QObject {
         QVERIFY(!f.ALed6->isActive());
         QTest::qWait(100);
         expectedErrors = reset ? 1 : 0;
-        QCOMPARE(ErrorReportCount(), errorsBefore + expectedErrors);
+        QCOMPARE(errorReportCount(), errorsBefore + expectedErrors);
         if (!reset) return;
         QMessageBox* box = errorBox();
         QVERIFY(box != nullptr);

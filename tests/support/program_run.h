@@ -24,7 +24,7 @@ struct ProgramRun {
     explicit ProgramRun(const QStringList& arguments = {QStringLiteral("veltrax")}) {
         QFile::remove(QCoreApplication::applicationDirPath() + "/veltrax.ini");
         program =
-            std::make_unique<Program>(library, *handOver, ProgramAltitudeCodeTable(), arguments);
+            std::make_unique<Program>(library, *handOver, programAltitudeCodeTable(), arguments);
     }
     ~ProgramRun() {
         handOver->requestStop();

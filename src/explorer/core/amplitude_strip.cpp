@@ -1,5 +1,6 @@
 #include "explorer/core/amplitude_strip.h"
 
+#include "base/number_text.h"
 #include "decoder/altitude_code.h"
 
 #include <cmath>
@@ -63,7 +64,7 @@ void addGrid(std::vector<StripPrimitive>& out, int h) {
         out.push_back(line(StripGrey, {{x, 0}, {x, GridTickPx}}));
     }
     for (int i = 1; i <= 3; ++i) {
-        const int y = static_cast<int>(RoundHalfEven(h * i / 4.0));
+        const int y = static_cast<int>(roundHalfEven(h * i / 4.0));
         out.push_back(line(StripGrey, {{0, y}, {StripWidthPx, y}}, StripShape::DottedLine));
     }
 }
@@ -108,18 +109,18 @@ ReplySamples samplesAt(const uint16_t* page, int x, int stripY, int zoomPos) {
 
 } // namespace
 
-double StripSpan(int spanPosition) {
+double stripSpan(int spanPosition) {
     return std::ldexp(1.0, 13 - spanPosition);
 }
 
 SpanLabels spanLabels(int spanPosition) {
-    const int span = static_cast<int>(StripSpan(spanPosition));
+    const int span = static_cast<int>(stripSpan(spanPosition));
     return {std::to_string(span), std::to_string(span * 3 / 4), std::to_string(span / 2),
             std::to_string(span / 4)};
 }
 
 int levelY(double level, int heightPx, double span) {
-    return heightPx - static_cast<int>(RoundHalfEven(level * heightPx / span));
+    return heightPx - static_cast<int>(roundHalfEven(level * heightPx / span));
 }
 
 uint16_t stripValue(const uint16_t* page, int x, int stripY, int zoomPos) {
@@ -210,7 +211,7 @@ std::vector<StripPrimitive> stripPicture(const CursorState& s, const StripInputs
     std::vector<StripPrimitive> out = stripBackground(in.heightPx);
     if (out.empty()) return out;
     const int h = in.heightPx;
-    const double span = StripSpan(in.spanPosition);
+    const double span = stripSpan(in.spanPosition);
     if (s.whtSet()) out.push_back(trace(StripWhite, in.page, s.WhtStripY, s.WhtZoomPos, h, span));
     if (s.redSet()) out.push_back(trace(StripRed, in.page, s.RedStripY, s.RedZoomPos, h, span));
     addMarker(out, StripCyan, s.StripMarker1X, h);

@@ -28,7 +28,7 @@ constexpr int SpanPositionMin = 5; // TrackBar4: 5 (span 256) .. 8 (span 32)
 constexpr int SpanPositionMax = 8;
 
 // 2 ^ (13 - position): positions 5..8 give 256, 128, 64, 32.
-double StripSpan(int spanPosition);
+double stripSpan(int spanPosition);
 
 // Label8..Label11 beside the top, three-quarter, half and quarter lines.
 struct SpanLabels {

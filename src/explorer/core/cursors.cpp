@@ -1,5 +1,7 @@
 #include "explorer/core/cursors.h"
 
+#include "base/number_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,18 +21,10 @@ std::string printed(const char* format, double v) {
 }
 
 std::string msText(const char* label, double ms) {
-    return label + FormatMs(ms) + " ms";
+    return label + formatMs(ms) + " ms";
 }
 
 } // namespace
-
-double RoundHalfEven(double v) {
-    const double below = std::floor(v);
-    const double rest = v - below;
-    if (rest < 0.5) return below;
-    if (rest > 0.5) return below + 1;
-    return std::fmod(below, 2.0) == 0 ? below : below + 1;
-}
 
 double PixelToTime(int x, int y, int pos) {
     // Integer halving truncates towards zero, also for the strip's x of -2.
@@ -47,7 +41,7 @@ PageSample SampleAtTime(const uint16_t* page, double timeMs) {
     // clicked column, not its first sample. The row stays a double until it
     // is held to the page, so a late time cannot overflow an int.
     double row = std::floor(4 * timeMs);
-    int col = static_cast<int>(RoundHalfEven((timeMs - row * RowMs) / SampleMs));
+    int col = static_cast<int>(roundHalfEven((timeMs - row * RowMs) / SampleMs));
     // Within 0.25 us of the next row the column rounds to 500: that is the
     // next row's first sample, as it follows in the page.
     if (col >= RasterColumns) col -= RasterColumns, row += 1;
@@ -64,7 +58,7 @@ MaxAt MaxWithIndex(std::span<const int> a) {
     return best;
 }
 
-std::string FormatMs(double ms) {
+std::string formatMs(double ms) {
     return printed("%0.3f", ms);
 }
 
@@ -73,8 +67,8 @@ std::string pageOffsetPanelText(int pageOffsetMs) {
 }
 
 std::string curPanelText(double curMs, int pageOffsetMs) {
-    return "CUR: " + FormatMs(curMs) + " ms + " + std::to_string(pageOffsetMs) + " = " +
-           FormatMs(pageOffsetMs + curMs) + " ms";
+    return "CUR: " + formatMs(curMs) + " ms + " + std::to_string(pageOffsetMs) + " = " +
+           formatMs(pageOffsetMs + curMs) + " ms";
 }
 
 std::string curClickPanelText(double curMs) {
@@ -106,7 +100,7 @@ std::string pixelPanelText(int x, int y, uint16_t value) {
            " [" + hex + "]";
 }
 
-CursorSnap SnapCursor(const uint16_t* page, int x, int y, int pos) {
+CursorSnap snapCursor(const uint16_t* page, int x, int y, int pos) {
     const double t = PixelToTime(x, y, pos);
     std::array<int, SnapRows> a{};
     for (int k = 0; k < SnapRows; ++k)
@@ -142,7 +136,7 @@ CursorClick rasterMouseDown(CursorState& s, const CursorContext& c, MouseButton 
     }
     if (c.live || !c.dataValid) return out;
     const bool wht = b == MouseButton::Left;
-    const CursorSnap snap = SnapCursor(c.page, x, y, c.zoomPosition);
+    const CursorSnap snap = snapCursor(c.page, x, y, c.zoomPosition);
     (wht ? s.WhtZoomPos : s.RedZoomPos) = c.zoomPosition;
     (wht ? s.WhtStripX : s.RedStripX) = x;
     (wht ? s.WhtStripY : s.RedStripY) = snap.stripY;

@@ -28,10 +28,6 @@ constexpr double SampleMs = 0.0005; // 0.5 us
 constexpr double ZoomStepMs = 16;   // 64 rows per zoom position
 constexpr int SnapRows = 5;         // two rows before the click to two after
 
-// Nearest integer, halves to the even one (0.5 -> 0, 1.5 -> 2), whatever the
-// floating-point environment says.
-double RoundHalfEven(double v);
-
 double PixelToTime(int x, int y, int pos);
 
 // The sample at time T of the page: Row := Int(4 T), Col := the rounded
@@ -88,7 +84,7 @@ struct PanelTexts {
 };
 
 // "%0.3f": three decimals, the C library's (the system's) decimal separator.
-std::string FormatMs(double ms);
+std::string formatMs(double ms);
 std::string pageOffsetPanelText(int pageOffsetMs);        // "PAGE offset: 9728 ms"
 std::string curPanelText(double curMs, int pageOffsetMs); // "CUR: 1.000 ms + 512 = 513.000 ms"
 std::string curClickPanelText(double curMs);              // "CUR: 1.000 ms"
@@ -105,7 +101,7 @@ struct CursorSnap {
     double timeMs;
     int stripY;
 };
-CursorSnap SnapCursor(const uint16_t* page, int x, int y, int pos);
+CursorSnap snapCursor(const uint16_t* page, int x, int y, int pos);
 
 // Mouse move over the raster: nothing without data; in the overview the page
 // offset and panels 1..6 emptied; in the zoom view CurTimeMs and panels 0, 4

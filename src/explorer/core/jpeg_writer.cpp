@@ -105,7 +105,7 @@ bool decompressRgb(FILE* in, std::vector<uint8_t>& pixels, int& width, int& heig
 
 } // namespace
 
-void WriteJpegFile(const std::string& path, const uint8_t* rgb, int width, int height, int stride) {
+void writeJpegFile(const std::string& path, const uint8_t* rgb, int width, int height, int stride) {
     File f(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!f) fail(path, std::strerror(errno));
     jpeg_compress_struct cinfo{};
@@ -115,7 +115,7 @@ void WriteJpegFile(const std::string& path, const uint8_t* rgb, int width, int h
     if (std::fclose(f.release()) != 0) fail(path, std::strerror(errno));
 }
 
-std::vector<uint8_t> ReadJpegFile(const std::string& path, int& width, int& height) {
+std::vector<uint8_t> readJpegFile(const std::string& path, int& width, int& height) {
     File f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) throw std::runtime_error("Cannot open \"" + path + "\": " + std::strerror(errno));
     std::vector<uint8_t> pixels;

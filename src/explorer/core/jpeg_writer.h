@@ -19,10 +19,10 @@ constexpr int ScreenshotJpegQuality = 90;
 // rgb: height rows of width pixels, 3 bytes each (R, G, B), rows stride bytes
 // apart. Creates or overwrites path; throws std::runtime_error naming the file
 // when it cannot be created or written, or libjpeg refuses the image.
-void WriteJpegFile(const std::string& path, const uint8_t* rgb, int width, int height, int stride);
+void writeJpegFile(const std::string& path, const uint8_t* rgb, int width, int height, int stride);
 
 // The pixels of a JPEG file as RGB, rows of width x 3 bytes without gaps;
 // throws std::runtime_error naming the file on failure.
-std::vector<uint8_t> ReadJpegFile(const std::string& path, int& width, int& height);
+std::vector<uint8_t> readJpegFile(const std::string& path, int& width, int& height);
 
 } // namespace veltrax

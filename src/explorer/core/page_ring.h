@@ -37,7 +37,6 @@ class PageRing {
     bool DataValid = false;
     PageButtons buttons;
 
-    WordRing& pageStore() { return pageStore_; }
     // The current page's samples under its two gates. Any selected page:
     // nullptr only while CurrentPage is -1; the samples need not be data
     // (live switched off before any page came leaves page 19 selected, and

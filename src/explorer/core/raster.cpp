@@ -17,7 +17,7 @@ constexpr uint32_t LutSize = 2049;
 using CellLut = std::array<Rgb, LutSize>;
 
 inline Rgb squelchedColour(uint32_t v, const RasterView& view) {
-    return static_cast<int64_t>(v) > view.squelch ? CellColour(v, view.contrast) : RasterBackground;
+    return static_cast<int64_t>(v) > view.squelch ? cellColour(v, view.contrast) : RasterBackground;
 }
 
 void buildLut(const RasterView& view, CellLut& lut) {
@@ -44,7 +44,7 @@ int zoomRow0(const RasterView& view) {
 
 } // namespace
 
-Rgb CellColour(uint32_t v, int contrast) {
+Rgb cellColour(uint32_t v, int contrast) {
     if (v > 230) return {255, 0, 0};
     if (v > 192) return {127, 0, 0};
     if (v > 128) return {127, 215, 0};
@@ -69,7 +69,7 @@ void BuildOverview(const uint16_t* page, int squelch, OverviewBuf& out) {
     }
 }
 
-void ComputeRaster(const uint16_t* page, const RasterView& view, OverviewBuf& overview,
+void computeRaster(const uint16_t* page, const RasterView& view, OverviewBuf& overview,
                    RasterImage& out) {
     CellLut lut;
     buildLut(view, lut);
@@ -83,7 +83,7 @@ void ComputeRaster(const uint16_t* page, const RasterView& view, OverviewBuf& ov
     }
 }
 
-uint32_t CellValue(const uint16_t* page, const OverviewBuf& overview, const RasterView& view,
+uint32_t cellValue(const uint16_t* page, const OverviewBuf& overview, const RasterView& view,
                    int screenRow, int column) {
     const size_t cell =
         static_cast<size_t>(screenRow) * RasterColumns + static_cast<size_t>(column);

@@ -32,7 +32,7 @@ constexpr Rgb RasterBackground{0, 0, 60};
 // The colour of a cell of value v (v above the squelch): red above 230, dark
 // red above 192, yellow-green above 128, pale green above 64, else green
 // min(255, v x contrast). Wide values (raw logs written elsewhere) stay exact.
-Rgb CellColour(uint32_t v, int contrast);
+Rgb cellColour(uint32_t v, int contrast);
 
 // A sample kept in the overview sum: itself when at least the squelch, else 0.
 inline uint32_t SquelchWord(uint16_t sample, int squelch) {
@@ -56,12 +56,12 @@ struct RasterView {
 // visible), top row first: each cell its colour, or the background when its
 // value is not above the squelch. overview is filled in the overview.
 using RasterImage = std::array<Rgb, (RasterRows - 1) * RasterColumns>;
-void ComputeRaster(const uint16_t* page, const RasterView& view, OverviewBuf& overview,
+void computeRaster(const uint16_t* page, const RasterView& view, OverviewBuf& overview,
                    RasterImage& out);
 
 // The value a screen cell shows (screen row i, column c), for tests and the
 // cursors: the overview sum or the zoom view's sample.
-uint32_t CellValue(const uint16_t* page, const OverviewBuf& overview, const RasterView& view,
+uint32_t cellValue(const uint16_t* page, const OverviewBuf& overview, const RasterView& view,
                    int screenRow, int column);
 
 // Where a time of the page (ms) falls on the zoom view at position pos, in the

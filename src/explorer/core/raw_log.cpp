@@ -101,7 +101,7 @@ static_assert(RawLogFileBytes == PageSamples * 2);
 static_assert(LegacyRawLogFileBytes == PageSamples);
 
 // Whole or not at all: a full disk leaves the older file of that number.
-void WriteRawLogFile(const std::string& path, const uint16_t* page) {
+void writeRawLogFile(const std::string& path, const uint16_t* page) {
     const std::string_view bytes(reinterpret_cast<const char*>(page), RawLogFileBytes);
     if (const int error = writeWholeFile(path, bytes, FileSync::Unsynced))
         throw std::runtime_error("Cannot write \"" + path + "\": " + fileErrorText(error));
@@ -115,7 +115,7 @@ RawLogSaveResult saveRawLogSet(const std::string& folder, const WordRing& pageSt
     RawLogSaveResult result;
     for (int i = 0; i < RingPages; ++i) {
         try {
-            WriteRawLogFile(rawLogPath(folder, i), pageStore.pages[static_cast<size_t>(i)].data());
+            writeRawLogFile(rawLogPath(folder, i), pageStore.pages[static_cast<size_t>(i)].data());
         } catch (const std::runtime_error& e) {
             if (result.failedPages.empty()) result.firstError = e.what();
             result.failedPages.push_back(i);

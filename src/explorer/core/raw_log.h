@@ -24,7 +24,7 @@ constexpr int LegacyRawLogFileBytes = 1024000;
 // on a full disk the older file of that name stays as it was); throws
 // std::runtime_error naming the file and the system's error when it cannot
 // be written whole. Used by the decoder's raw log and the explorer's save.
-void WriteRawLogFile(const std::string& path, const uint16_t* page);
+void writeRawLogFile(const std::string& path, const uint16_t* page);
 
 // The set's file names: folder (with or without its trailing "/") + "7.biw".
 std::string rawLogPath(const std::string& folder, int page, const char* extension = ".biw");

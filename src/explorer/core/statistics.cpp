@@ -14,7 +14,7 @@ namespace veltrax {
 
 static_assert(LastFallSample + 2 < PageSamples - 2048, "the last 2,048 samples take no part");
 
-void BuildThresholdMap(const uint16_t* page, int squelch, uint8_t* map) {
+void buildThresholdMap(const uint16_t* page, int squelch, uint8_t* map) {
     for (int n = 0; n < PageSamples; ++n)
         map[n] = page[n] > squelch ? 1 : 0;
 }
@@ -34,16 +34,16 @@ void SpacingHistograms::clear() {
 // The four tests as one product of flags, without branches: the compiler
 // makes vectors of it, and noise pages (where the first test fails at random)
 // cost no mispredictions.
-uint32_t PlainPassCount(const uint8_t* map, int j) {
+uint32_t plainPassCount(const uint8_t* map, int j) {
     uint32_t hits = 0;
     for (int k = 2; k <= LastFallSample - j; ++k)
         hits += map[k] & (map[k - 2] ^ 1) & map[k + j] & (map[k + j + 2] ^ 1);
     return hits;
 }
 
-void PlainPassCounts(const uint8_t* map, int first, int last, uint32_t* counters) {
+void plainPassCounts(const uint8_t* map, int first, int last, uint32_t* counters) {
     for (int j = first; j <= last; ++j)
-        counters[j - first] = PlainPassCount(map, j);
+        counters[j - first] = plainPassCount(map, j);
 }
 
 // ---- Pairs from the rise and fall lists ----
@@ -80,7 +80,7 @@ void PulseEdges::count(int first, int last, uint32_t* counters) const {
 
 // ---- Results ----
 
-TopScorer FindTopScorer(const SpacingHistograms& h) {
+TopScorer findTopScorer(const SpacingHistograms& h) {
     int64_t topHits = 1;
     int topJ = 0;
     for (int j = LongSpacingFirst; j < LongSpacingLast; j += 2) {
@@ -114,13 +114,13 @@ constexpr SpacingLabel ShortBinLabels[] = {
 
 } // namespace
 
-std::string_view ShortBinLabel(int micros) {
+std::string_view shortBinLabel(int micros) {
     for (const SpacingLabel& l : ShortBinLabels)
         if (l.micros == micros) return l.label;
     return {};
 }
 
-int DotCount(uint32_t pairCount, int topHits) {
+int dotCount(uint32_t pairCount, int topHits) {
     if (topHits <= 0) return 0;
     const uint64_t scaled = uint64_t{pairCount} * 100, top = static_cast<uint64_t>(topHits);
     uint64_t dots = scaled / top;
@@ -129,30 +129,30 @@ int DotCount(uint32_t pairCount, int topHits) {
     return static_cast<int>(dots);
 }
 
-std::string ResultLine(uint32_t pairCount, int micros, std::string_view tail) {
+std::string resultLine(uint32_t pairCount, int micros, std::string_view tail) {
     std::string line =
         PadZeros(std::to_string(pairCount), 5) + " " + PadZeros(std::to_string(micros), 5);
     line += tail;
     return line;
 }
 
-std::vector<std::string> ResultLines(const SpacingHistograms& h, int topHits) {
+std::vector<std::string> resultLines(const SpacingHistograms& h, int topHits) {
     std::vector<std::string> lines;
     for (int j = ShortSpacingFirst; j < ShortSpacingLast; j += 2)
         if (const uint32_t s = h.bin(j); s >= MinBinHits)
-            lines.push_back(ResultLine(s, j / 2, ShortBinLabel(j / 2)));
+            lines.push_back(resultLine(s, j / 2, shortBinLabel(j / 2)));
     for (int j = LongSpacingFirst; j < LongSpacingLast; j += 2)
         if (const uint32_t s = h.bin(j); s >= MinBinHits)
-            lines.push_back(ResultLine(s, j / 2, " " + DotString(DotCount(s, topHits))));
+            lines.push_back(resultLine(s, j / 2, " " + DotString(dotCount(s, topHits))));
     return lines;
 }
 
-std::vector<std::string> SortedLines(std::vector<std::string> lines) {
+std::vector<std::string> sortedLines(std::vector<std::string> lines) {
     std::sort(lines.begin(), lines.end());
     return lines;
 }
 
-std::string LinesText(const std::vector<std::string>& lines) {
+std::string linesText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
@@ -174,7 +174,7 @@ std::string StatisticsRun::step() {
     if (!running()) throw std::logic_error("no pulse-spacing analysis is running");
     const int n = next_++;
     if (n == 1) {
-        BuildThresholdMap(page_, squelch_, ThresholdMap.data());
+        buildThresholdMap(page_, squelch_, ThresholdMap.data());
         edges_.build(ThresholdMap.data());
         return "Analysis ...";
     }
@@ -197,12 +197,12 @@ void StatisticsRun::countLongStep(int n) {
 
 void StatisticsRun::finish() {
     page_ = nullptr;
-    result_.top = FindTopScorer(hist_);
-    result_.lines = ResultLines(hist_, result_.top.TopHits);
-    result_.AnalysisText = LinesText(result_.lines);
+    result_.top = findTopScorer(hist_);
+    result_.lines = resultLines(hist_, result_.top.TopHits);
+    result_.AnalysisText = linesText(result_.lines);
 }
 
-StatisticsResult RunStatistics(const uint16_t* page, int squelch,
+StatisticsResult runStatistics(const uint16_t* page, int squelch,
                                const StatisticsProgress& progress) {
     auto run = std::make_unique<StatisticsRun>();
     run->start(page, squelch);
@@ -216,18 +216,18 @@ StatisticsResult RunStatistics(const uint16_t* page, int squelch,
 
 // ---- The statistics file ----
 
-std::string FileTimeStamp(const LocalDateTime& t) {
+std::string fileTimeStamp(const LocalDateTime& t) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
                   t.minute, t.second);
     return text;
 }
 
-std::string StatisticsFileName(const std::string& dataDir, const LocalDateTime& t) {
-    return dataDir + "veltrax_stats_" + FileTimeStamp(t) + ".txt";
+std::string statisticsFileName(const std::string& dataDir, const LocalDateTime& t) {
+    return dataDir + "veltrax_stats_" + fileTimeStamp(t) + ".txt";
 }
 
-std::string StatisticsFileText(int squelch, const std::string& dataDir, const TopScorer& top,
+std::string statisticsFileText(int squelch, const std::string& dataDir, const TopScorer& top,
                                const std::vector<std::string>& shownLines) {
     const std::string crlf = "\r\n";
     std::string text =
@@ -237,12 +237,12 @@ std::string StatisticsFileText(int squelch, const std::string& dataDir, const To
     text += "Topscorer: " + std::to_string(top.TopMicros) +
             " microsecs; hits: " + std::to_string(top.TopHits) + crlf;
     text += crlf;
-    text += LinesText(shownLines);
+    text += linesText(shownLines);
     text += crlf;
     return text;
 }
 
-void WriteStatisticsFile(const std::string& path, const std::string& text) {
+void writeStatisticsFile(const std::string& path, const std::string& text) {
     auto fail = [&path](int err) {
         throw std::runtime_error("Cannot write \"" + path + "\": " + std::strerror(err));
     };

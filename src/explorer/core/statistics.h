@@ -10,7 +10,7 @@
 //
 // The plain way makes one pass over the map per j (38,118 passes of about a
 // million positions); the counters here come from the rise and fall lists and
-// are the same numbers (PlainPassCounts is kept as their reference).
+// are the same numbers (plainPassCounts is kept as their reference).
 //
 // Bins pair the counters of j and j + 1 for even j; the bin's spacing is
 // j div 2 µs. Short bins j = 4 .. 118, long bins j = 2,000 .. 39,998; the
@@ -39,7 +39,7 @@ constexpr int LastFallSample = 1021949;
 constexpr int MinBinHits = 11; // a bin is listed from 11 pairs on
 
 // One flag per sample, 1 when the sample is greater than the squelch.
-void BuildThresholdMap(const uint16_t* page, int squelch, uint8_t* map);
+void buildThresholdMap(const uint16_t* page, int squelch, uint8_t* map);
 
 // Counters are 32 bits: a busy page passes 65,535 pairs in one spacing.
 struct SpacingHistograms {
@@ -55,9 +55,9 @@ struct SpacingHistograms {
 };
 
 // The reference: one plain pass over the map per j, as the counters are defined.
-uint32_t PlainPassCount(const uint8_t* map, int j);
-// counters[j - first] := PlainPassCount(map, j) for j = first .. last.
-void PlainPassCounts(const uint8_t* map, int first, int last, uint32_t* counters);
+uint32_t plainPassCount(const uint8_t* map, int j);
+// counters[j - first] := plainPassCount(map, j) for j = first .. last.
+void plainPassCounts(const uint8_t* map, int first, int last, uint32_t* counters);
 
 // The rise and fall positions of a map and the pair counting over them: one
 // counter increment per (rise, fall) pair in range, about 0.6 ns each. 48,000
@@ -84,26 +84,26 @@ struct TopScorer {
 };
 // Starts from 1 hit at 0 µs; a bin wins only with more hits than the best so
 // far, so a tie keeps the smaller spacing and 1 hit never wins.
-TopScorer FindTopScorer(const SpacingHistograms& h);
+TopScorer findTopScorer(const SpacingHistograms& h);
 
 // The name of a short bin's spacing (" (Mode A, P1->P3)"), empty for most.
-std::string_view ShortBinLabel(int micros);
+std::string_view shortBinLabel(int micros);
 // Dots for a long bin: pairCount x 100 / topHits, halves to the even number.
-int DotCount(uint32_t pairCount, int topHits);
+int dotCount(uint32_t pairCount, int topHits);
 // PadZeros(count, 5) + " " + PadZeros(µs, 5) + tail: "00123 00008 (Mode A, P1->P3)".
-std::string ResultLine(uint32_t pairCount, int micros, std::string_view tail);
+std::string resultLine(uint32_t pairCount, int micros, std::string_view tail);
 // The lines of all bins with 11 pairs or more: short bins by spacing, then
 // long bins by spacing with " " and their dot bar.
-std::vector<std::string> ResultLines(const SpacingHistograms& h, int topHits);
+std::vector<std::string> resultLines(const SpacingHistograms& h, int topHits);
 // Ascending order of the line texts: pair count, then spacing.
-std::vector<std::string> SortedLines(std::vector<std::string> lines);
+std::vector<std::string> sortedLines(std::vector<std::string> lines);
 // Each line followed by CR LF.
-std::string LinesText(const std::vector<std::string>& lines);
+std::string linesText(const std::vector<std::string>& lines);
 
 struct StatisticsResult {
     TopScorer top;
     std::vector<std::string> lines; // analysis order
-    std::string AnalysisText;       // LinesText(lines)
+    std::string AnalysisText;       // linesText(lines)
 };
 
 // One analysis, step by step:
@@ -145,7 +145,7 @@ class StatisticsRun {
 
 // A whole run with the messages of its steps, "Analysis started" first.
 using StatisticsProgress = std::function<void(const std::string& message)>;
-StatisticsResult RunStatistics(const uint16_t* page, int squelch,
+StatisticsResult runStatistics(const uint16_t* page, int squelch,
                                const StatisticsProgress& progress = {});
 
 // ---- The statistics file ----
@@ -154,15 +154,15 @@ struct LocalDateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 // "yyyy-mm-dd-hhnnss": 2024-03-05 07:15:02 -> "2024-03-05-071502".
-std::string FileTimeStamp(const LocalDateTime& t);
+std::string fileTimeStamp(const LocalDateTime& t);
 // dataDir (with its trailing "/") + "veltrax_stats_" + stamp + ".txt".
-std::string StatisticsFileName(const std::string& dataDir, const LocalDateTime& t);
+std::string statisticsFileName(const std::string& dataDir, const LocalDateTime& t);
 
 // The file's text, CR LF after every line: the squelch at saving, the folder,
 // 42 "=", the top scorer, an empty line, the lines as shown, an empty line.
-std::string StatisticsFileText(int squelch, const std::string& dataDir, const TopScorer& top,
+std::string statisticsFileText(int squelch, const std::string& dataDir, const TopScorer& top,
                                const std::vector<std::string>& shownLines);
 // Creates or overwrites path; throws std::runtime_error naming the file.
-void WriteStatisticsFile(const std::string& path, const std::string& text);
+void writeStatisticsFile(const std::string& path, const std::string& text);
 
 } // namespace veltrax

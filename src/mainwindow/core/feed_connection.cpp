@@ -106,7 +106,7 @@ FeedConnection::State FeedConnection::readInput() {
     return state_;
 }
 
-std::string FeedSocketErrorText(const char* call, int port, int err) {
+std::string feedSocketErrorText(const char* call, int port, int err) {
     return std::string("Socket error on call ") + call + ", port " + std::to_string(port) + ": " +
            std::strerror(err) + " (" + std::to_string(err) + ")";
 }

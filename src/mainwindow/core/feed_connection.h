@@ -63,6 +63,6 @@ class FeedConnection {
 };
 
 // "Socket error on call send, port 31003: Connection reset by peer (104)".
-std::string FeedSocketErrorText(const char* call, int port, int err);
+std::string feedSocketErrorText(const char* call, int port, int err);
 
 } // namespace veltrax

@@ -18,13 +18,13 @@ namespace {
 
 } // namespace
 
-void CreateListLog(const std::string& path) {
+void createListLog(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fail("Cannot create file", path, errno);
     if (::close(fd) != 0) fail("Cannot create file", path, errno);
 }
 
-void AppendListLog(const std::string& path, const std::vector<std::string>& lines,
+void appendListLog(const std::string& path, const std::vector<std::string>& lines,
                    bool extraLineEnd) {
     std::string bytes;
     for (const std::string& l : lines)

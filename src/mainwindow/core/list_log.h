@@ -9,13 +9,13 @@ namespace veltrax {
 
 // Creates the file empty (or empties it); throws "Cannot create file ..." with
 // the system's reason.
-void CreateListLog(const std::string& path);
+void createListLog(const std::string& path);
 
 // Appends the lines, each followed by CR LF, and with extraLineEnd one CR LF
 // more. All of it or nothing (appendWhole): the file never ends in a cut
 // line. Throws
 // "Cannot open file ..." or "Cannot write file ..." with the system's reason.
-void AppendListLog(const std::string& path, const std::vector<std::string>& lines,
+void appendListLog(const std::string& path, const std::vector<std::string>& lines,
                    bool extraLineEnd);
 
 } // namespace veltrax

@@ -6,11 +6,11 @@
 
 namespace veltrax {
 
-std::string RatePanelText(int32_t countInTick) {
+std::string ratePanelText(int32_t countInTick) {
     return std::to_string(roundHalfEven(countInTick / 2.0)) + "/sec ";
 }
 
-std::array<bool, 6> SignalLeds(int32_t outputCountInTick) {
+std::array<bool, 6> litSignalLeds(int32_t outputCountInTick) {
     const int32_t perSecond = outputCountInTick / 2;
     constexpr int32_t above[6] = {0, 10, 20, 40, 80, 120};
     std::array<bool, 6> lit{};
@@ -19,7 +19,7 @@ std::array<bool, 6> SignalLeds(int32_t outputCountInTick) {
     return lit;
 }
 
-std::string ThresholdPanelText(int position) {
+std::string thresholdPanelText(int position) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "THR: %d [%02X]", position, static_cast<unsigned>(position));
     return buf;

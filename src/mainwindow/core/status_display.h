@@ -8,13 +8,13 @@
 namespace veltrax {
 
 // Counts of one 2 s tick as a rate: halves round to even; "488/sec ".
-std::string RatePanelText(int32_t countInTick);
+std::string ratePanelText(int32_t countInTick);
 
 // The LED bar for the groups output in one tick: ALed1..ALed5 and ALed7 light
 // above 0, 10, 20, 40, 80 and 120 groups per second (count div 2).
-std::array<bool, 6> SignalLeds(int32_t outputCountInTick);
+std::array<bool, 6> litSignalLeds(int32_t outputCountInTick);
 
 // "THR: 20 [14]": the threshold in decimal and in two or more hex digits.
-std::string ThresholdPanelText(int position);
+std::string thresholdPanelText(int position);
 
 } // namespace veltrax

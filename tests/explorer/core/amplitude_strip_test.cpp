@@ -56,7 +56,7 @@ TEST(StripSpan, TableAndLabels) {
         {8, 32, "32", "24", "16", "8"},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(StripSpan(r.position), r.span);
+        EXPECT_EQ(stripSpan(r.position), r.span);
         const SpanLabels l = spanLabels(r.position);
         EXPECT_EQ(l.top, r.top);
         EXPECT_EQ(l.threeQuarters, r.threeQuarters);
@@ -78,7 +78,7 @@ TEST(StripGeometry, LevelToY) {
         {1, 8, 97},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(levelY(r.level, StripHeightPx, StripSpan(r.spanPosition)), r.y) << r.level;
+        EXPECT_EQ(levelY(r.level, StripHeightPx, stripSpan(r.spanPosition)), r.y) << r.level;
 }
 
 TEST(StripGeometry, ColumnToSample) {

@@ -28,15 +28,6 @@ struct Rig {
     }
 };
 
-TEST(CursorRounding, HalvesGoToEven) {
-    const struct {
-        double v, rounded;
-    } rows[] = {{0.5, 0},  {1.5, 2},   {2.5, 2}, {62.5, 62},
-                {-0.5, 0}, {-1.5, -2}, {2.4, 2}, {2.6, 3}};
-    for (const auto& r : rows)
-        EXPECT_EQ(RoundHalfEven(r.v), r.rounded) << r.v;
-}
-
 TEST(CursorTime, PixelToTimeAndBackAtTheScreenEdges) {
     const struct {
         int x, y, pos; // window pixel, zoom position
@@ -132,7 +123,7 @@ TEST(CursorSnap, MovesToTheStrongestOfFiveRows) {
     for (const auto& r : rows) {
         Rig rig;
         if (r.strongRow >= 0) rig.at(r.strongRow, 300) = 50;
-        const CursorSnap s = SnapCursor(rig.page->data(), 600, 100, 1);
+        const CursorSnap s = snapCursor(rig.page->data(), 600, 100, 1);
         EXPECT_NEAR(s.timeMs, PixelToTime(600, 100, 1) + r.shiftMs, 1e-9) << r.strongRow;
         EXPECT_EQ(s.stripY, r.stripY) << r.strongRow;
     }
@@ -174,7 +165,7 @@ TEST(CursorSnap, TimesBeforeThePageReadZero) {
     // a page of 9s keeps the click where it is.
     Rig rig;
     rig.page->fill(9);
-    const CursorSnap s = SnapCursor(rig.page->data(), 0, 0, 0);
+    const CursorSnap s = snapCursor(rig.page->data(), 0, 0, 0);
     EXPECT_EQ(s.timeMs, 0.0);
     EXPECT_EQ(s.stripY, 0);
 }

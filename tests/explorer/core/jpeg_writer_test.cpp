@@ -70,10 +70,10 @@ TEST(JpegWriter, ColoursComeBack) {
     test_support::TempFolder folder;
     const std::string path = folder.path() + "/veltrax_2024-03-05-071502.jpg";
     const std::vector<uint8_t> image = blockImage();
-    WriteJpegFile(path, image.data(), Width, Height, Stride);
+    writeJpegFile(path, image.data(), Width, Height, Stride);
 
     int width = 0, height = 0;
-    const std::vector<uint8_t> back = ReadJpegFile(path, width, height);
+    const std::vector<uint8_t> back = readJpegFile(path, width, height);
     ASSERT_EQ(width, Width);
     ASSERT_EQ(height, Height);
     for (int by = 0; by < BlocksDown; ++by)
@@ -94,7 +94,7 @@ TEST(JpegWriter, BaselineSequentialQuality90) {
     test_support::TempFolder folder;
     const std::string path = folder.path() + "/shot.jpg";
     const std::vector<uint8_t> image = blockImage();
-    WriteJpegFile(path, image.data(), Width, Height, Stride);
+    writeJpegFile(path, image.data(), Width, Height, Stride);
     const std::string bytes = test_support::readTextFile(path);
     ASSERT_GT(bytes.size(), 20u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8");
@@ -136,7 +136,7 @@ TEST(JpegWriter, MissingFolderNamesTheFile) {
     const std::string path = folder.path() + "/gone/veltrax_2024-03-05-071502.jpg";
     const std::vector<uint8_t> image = blockImage();
     try {
-        WriteJpegFile(path, image.data(), Width, Height, Stride);
+        writeJpegFile(path, image.data(), Width, Height, Stride);
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -148,14 +148,14 @@ TEST(JpegWriter, RefusedImageNamesTheFile) {
     const std::string path = folder.path() + "/empty.jpg";
     const uint8_t pixel[3] = {1, 2, 3};
     try {
-        WriteJpegFile(path, pixel, 0, 1, 3); // libjpeg refuses an empty image
+        writeJpegFile(path, pixel, 0, 1, 3); // libjpeg refuses an empty image
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
     int width = 0, height = 0;
     test_support::writeTextFile(path, "not a JPEG file");
-    EXPECT_THROW(ReadJpegFile(path, width, height), std::runtime_error);
+    EXPECT_THROW(readJpegFile(path, width, height), std::runtime_error);
 }
 
 } // namespace

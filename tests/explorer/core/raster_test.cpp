@@ -24,7 +24,7 @@ struct Rig {
         return (*page)[static_cast<size_t>(row * RasterColumns + column)];
     }
     const RasterImage& render(const RasterView& v) {
-        ComputeRaster(page->data(), v, *overview, *image);
+        computeRaster(page->data(), v, *overview, *image);
         return *image;
     }
     // Screen row i (1..255), column c of the picture.
@@ -58,7 +58,7 @@ TEST(RasterColour, BandsAtTheirEdges) {
         {2048, 1, Red},         {480000, 30, Red},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(CellColour(r.v, r.contrast), r.colour) << r.v << " x" << r.contrast;
+        EXPECT_EQ(cellColour(r.v, r.contrast), r.colour) << r.v << " x" << r.contrast;
 }
 
 TEST(RasterColour, SquelchWordKeepsSamplesAtTheSquelch) {
@@ -110,7 +110,7 @@ TEST(Raster, RowsEachViewShows) {
         }
         EXPECT_EQ(rig.drawnCells(), 1) << where;
         EXPECT_EQ(rig.cell(r.screenRow, 123), PaleGreen) << where;
-        EXPECT_EQ(CellValue(rig.page->data(), *rig.overview, v, r.screenRow, 123), 100u) << where;
+        EXPECT_EQ(cellValue(rig.page->data(), *rig.overview, v, r.screenRow, 123), 100u) << where;
     }
 }
 
@@ -139,7 +139,7 @@ TEST(Raster, OverviewSumsWithSquelch) {
     const RasterView v = overview(Squelch, Contrast);
     rig.render(v);
     for (int c = 0; c < static_cast<int>(std::size(rows)); ++c) {
-        EXPECT_EQ(CellValue(rig.page->data(), *rig.overview, v, 1, c), rows[c].sum) << c;
+        EXPECT_EQ(cellValue(rig.page->data(), *rig.overview, v, 1, c), rows[c].sum) << c;
         EXPECT_EQ(rig.cell(1, c), rows[c].colour) << c;
     }
 }
@@ -151,11 +151,11 @@ TEST(Raster, WideZoomSamplesDrawRed) {
     rig.render(zoomAt(0, 255, 30));
     EXPECT_EQ(rig.cell(1, 0), Red);
     EXPECT_EQ(rig.cell(1, 1), Red);
-    EXPECT_EQ(CellValue(rig.page->data(), *rig.overview, zoomAt(0), 1, 1), 65535u);
+    EXPECT_EQ(cellValue(rig.page->data(), *rig.overview, zoomAt(0), 1, 1), 65535u);
 }
 
 // Every cell of a busy page against the rules, in both views and at several
-// settings: the picture is CellColour of CellValue above the squelch.
+// settings: the picture is cellColour of cellValue above the squelch.
 TEST(Raster, PictureFollowsTheRulesEverywhere) {
     Rig rig;
     uint32_t x = 88172645u;
@@ -170,8 +170,8 @@ TEST(Raster, PictureFollowsTheRulesEverywhere) {
         int mismatches = 0;
         for (int i = 1; i < RasterRows; ++i)
             for (int c = 0; c < RasterColumns; ++c) {
-                const uint32_t value = CellValue(rig.page->data(), *rig.overview, v, i, c);
-                const Rgb want = static_cast<int>(value) > v.squelch ? CellColour(value, v.contrast)
+                const uint32_t value = cellValue(rig.page->data(), *rig.overview, v, i, c);
+                const Rgb want = static_cast<int>(value) > v.squelch ? cellColour(value, v.contrast)
                                                                      : RasterBackground;
                 mismatches += rig.cell(i, c) != want;
             }

@@ -210,7 +210,7 @@ TEST_F(RawLogSet, AFailedWriteKeepsTheOlderFiles) {
     {
         FileSizeLimit full;
         try {
-            WriteRawLogFile(dir + "3.biw", target->pages[3].data()); // the decoder's writer
+            writeRawLogFile(dir + "3.biw", target->pages[3].data()); // the decoder's writer
         } catch (const std::runtime_error& e) {
             error.push_back(e.what());
         }
@@ -254,7 +254,7 @@ TEST_F(RawLogSet, SpecialFilesAreNeitherReadNorWritten) {
                 if (e.what() != "Cannot open " + refused) std::exit(3);
             }
             try {
-                WriteRawLogFile(path, saved->pages[9].data());
+                writeRawLogFile(path, saved->pages[9].data());
                 std::exit(4);
             } catch (const std::runtime_error& e) {
                 if (e.what() != "Cannot write " + refused) std::exit(5);

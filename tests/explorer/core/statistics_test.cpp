@@ -30,7 +30,7 @@ struct PageRig {
             (*page)[static_cast<size_t>(n)] = 100;
     }
     const uint8_t* thresholdMap() {
-        BuildThresholdMap(page->data(), Squelch, map.data());
+        buildThresholdMap(page->data(), Squelch, map.data());
         return map.data();
     }
     SpacingHistograms run() {
@@ -83,11 +83,11 @@ TEST(StatisticsCount, TwoPulsesSixteenApart) {
     for (int j = ShortSpacingFirst; j <= ShortSpacingLast; ++j) {
         const uint32_t want = j == 15 || j == 17 ? 1 : j == 16 ? 2 : 0;
         EXPECT_EQ(h.at(j), want) << j;
-        EXPECT_EQ(PlainPassCount(map, j), want) << j;
+        EXPECT_EQ(plainPassCount(map, j), want) << j;
     }
     EXPECT_EQ(h.bin(14), 1u); // 7 µs
     EXPECT_EQ(h.bin(16), 3u); // 8 µs
-    EXPECT_TRUE(ResultLines(h, FindTopScorer(h).TopHits).empty());
+    EXPECT_TRUE(resultLines(h, findTopScorer(h).TopHits).empty());
 }
 
 // One-sample pulses at a and b: one rise at a, one fall at b, spacing b - a.
@@ -112,7 +112,7 @@ TEST(StatisticsCount, EndsOfTheRanges) {
         rig.pulse(r.a);
         rig.pulse(r.b);
         EXPECT_EQ(rig.run().at(r.j), r.count) << r.a << " " << r.b;
-        EXPECT_EQ(PlainPassCount(rig.thresholdMap(), r.j), r.count) << r.a << " " << r.b;
+        EXPECT_EQ(plainPassCount(rig.thresholdMap(), r.j), r.count) << r.a << " " << r.b;
     }
 }
 
@@ -129,9 +129,9 @@ TEST(StatisticsLines, ElevenPairsMakeALine) {
             rig.pulse(1000 + 41000 * i);
             rig.pulse(1016 + 41000 * i);
         }
-        const StatisticsResult result = RunStatistics(rig.page->data(), Squelch);
+        const StatisticsResult result = runStatistics(rig.page->data(), Squelch);
         EXPECT_EQ(result.lines, r.lines) << r.pairs;
-        EXPECT_EQ(result.AnalysisText, LinesText(r.lines));
+        EXPECT_EQ(result.AnalysisText, linesText(r.lines));
     }
 }
 
@@ -149,7 +149,7 @@ TEST(StatisticsLines, ShortLabelsAndLongDotBars) {
     set(5004, 55);   // 2.5 -> 2
     set(5006, 77);   // 3.5 -> 4
     set(5008, 10);   // too few
-    const TopScorer top = FindTopScorer(h);
+    const TopScorer top = findTopScorer(h);
     EXPECT_EQ(top.TopHits, 2200);
     EXPECT_EQ(top.TopMicros, 1500);
     const std::vector<std::string> want = {
@@ -162,7 +162,7 @@ TEST(StatisticsLines, ShortLabelsAndLongDotBars) {
         "00055 02502 ..",
         "00077 02503 ....",
     };
-    EXPECT_EQ(ResultLines(h, top.TopHits), want);
+    EXPECT_EQ(resultLines(h, top.TopHits), want);
 }
 
 TEST(StatisticsLines, LabelsOfTheShortBins) {
@@ -185,7 +185,7 @@ TEST(StatisticsLines, LabelsOfTheShortBins) {
         {59, ""},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(ShortBinLabel(r.micros), r.label) << r.micros;
+        EXPECT_EQ(shortBinLabel(r.micros), r.label) << r.micros;
 }
 
 TEST(StatisticsTopScorer, TiesKeepTheSmallerSpacing) {
@@ -208,7 +208,7 @@ TEST(StatisticsTopScorer, TiesKeepTheSmallerSpacing) {
         SpacingHistograms h;
         h.LongSpacingHist[static_cast<size_t>(r.jA - 2000)] = r.hitsA;
         h.LongSpacingHist[static_cast<size_t>(r.jB - 2000)] = r.hitsB;
-        const TopScorer top = FindTopScorer(h);
+        const TopScorer top = findTopScorer(h);
         EXPECT_EQ(top.TopHits, r.top.TopHits) << r.jA << " " << r.jB;
         EXPECT_EQ(top.TopMicros, r.top.TopMicros) << r.jA << " " << r.jB;
     }
@@ -224,13 +224,13 @@ TEST(StatisticsTopScorer, DotsHalvesToEven) {
         {2, 3, 67},        {5, 0, 0},     {100000, 100000, 100},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(DotCount(r.hits, r.top), r.dots) << r.hits << "/" << r.top;
+        EXPECT_EQ(dotCount(r.hits, r.top), r.dots) << r.hits << "/" << r.top;
 }
 
 TEST(StatisticsRun, EmptyPageAndItsMessages) {
     PageRig rig;
     std::vector<std::string> messages;
-    const StatisticsResult result = RunStatistics(
+    const StatisticsResult result = runStatistics(
         rig.page->data(), Squelch, [&messages](const std::string& m) { messages.push_back(m); });
     std::vector<std::string> want = {"Analysis started", "Analysis ..."};
     for (int n = 2; n <= 40; n += 2)
@@ -240,7 +240,7 @@ TEST(StatisticsRun, EmptyPageAndItsMessages) {
     EXPECT_TRUE(result.lines.empty());
     EXPECT_EQ(result.top.TopHits, 1);
     EXPECT_EQ(result.top.TopMicros, 0);
-    const std::string text = StatisticsFileText(Squelch, "/data/", result.top, result.lines);
+    const std::string text = statisticsFileText(Squelch, "/data/", result.top, result.lines);
     EXPECT_NE(text.find("\r\nTopscorer: 0 microsecs; hits: 1\r\n"), std::string::npos);
 }
 
@@ -285,7 +285,7 @@ TEST(StatisticsCount, FastEqualsPlainPasses) {
         for (const auto& range : ranges) {
             const int first = range[0], last = range[1];
             std::vector<uint32_t> plain(static_cast<size_t>(last - first + 1));
-            PlainPassCounts(rig.map.data(), first, last, plain.data());
+            plainPassCounts(rig.map.data(), first, last, plain.data());
             std::vector<uint32_t> counted(plain.size());
             edges.count(first, last, counted.data());
             EXPECT_EQ(counted, plain) << r.seed << " from " << first;
@@ -304,10 +304,10 @@ TEST(StatisticsCount, BusyPagePassesSixteenBits) {
     edges.build(rig.thresholdMap());
     std::vector<uint32_t> counted(ShortSpacingCount);
     edges.count(ShortSpacingFirst, ShortSpacingLast, counted.data());
-    const uint32_t plain = PlainPassCount(rig.map.data(), 8);
+    const uint32_t plain = plainPassCount(rig.map.data(), 8);
     EXPECT_EQ(counted[8 - 4], plain);
     EXPECT_EQ(plain, 127742u);
-    EXPECT_EQ(ResultLine(plain, 4, ""), "127742 00004");
+    EXPECT_EQ(resultLine(plain, 4, ""), "127742 00004");
 }
 
 TEST(StatisticsLines, SortedByText) {
@@ -316,19 +316,19 @@ TEST(StatisticsLines, SortedByText) {
     const std::vector<std::string> sorted = {"00011 02500 ", "00100 00007",
                                              "00100 00008 (Mode A, P1->P3)", "100000 01000 ....",
                                              "99999 00003"};
-    EXPECT_EQ(SortedLines(lines), sorted);
+    EXPECT_EQ(sortedLines(lines), sorted);
 }
 
 TEST(StatisticsFile, NameAndText) {
     test_support::TempFolder folder;
     const std::string dir = folder.path() + "/";
-    const std::string path = StatisticsFileName(dir, {2024, 3, 5, 7, 15, 2});
+    const std::string path = statisticsFileName(dir, {2024, 3, 5, 7, 15, 2});
     EXPECT_EQ(path, dir + "veltrax_stats_2024-03-05-071502.txt");
-    EXPECT_EQ(FileTimeStamp({1999, 12, 31, 23, 59, 59}), "1999-12-31-235959");
+    EXPECT_EQ(fileTimeStamp({1999, 12, 31, 23, 59, 59}), "1999-12-31-235959");
 
     const std::vector<std::string> shown = {"00011 02500 ", "02200 01500 " + dots(100)};
-    WriteStatisticsFile(path, "old text that is longer than the new one, to be replaced whole");
-    WriteStatisticsFile(path, StatisticsFileText(42, dir, {2200, 1500}, shown));
+    writeStatisticsFile(path, "old text that is longer than the new one, to be replaced whole");
+    writeStatisticsFile(path, statisticsFileText(42, dir, {2200, 1500}, shown));
     EXPECT_EQ(test_support::readTextFile(path),
               "DADID statistic analysis .... Squelch position : 42\r\n"
               "Directory: " +
@@ -344,13 +344,13 @@ TEST(StatisticsFile, NameAndText) {
 }
 
 TEST(StatisticsFile, BeforeAnyRunAndWithoutAFolder) {
-    EXPECT_EQ(StatisticsFileText(0, "/d/", {}, {}),
+    EXPECT_EQ(statisticsFileText(0, "/d/", {}, {}),
               "DADID statistic analysis .... Squelch position : 0\r\nDirectory: /d/\r\n" +
                   std::string(42, '=') + "\r\nTopscorer: 0 microsecs; hits: 0\r\n\r\n\r\n");
     test_support::TempFolder folder;
     const std::string path = folder.path() + "/gone/veltrax_stats_2024-03-05-071502.txt";
     try {
-        WriteStatisticsFile(path, "x");
+        writeStatisticsFile(path, "x");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();

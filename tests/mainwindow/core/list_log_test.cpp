@@ -17,7 +17,7 @@ namespace {
 
 std::string appendError(const std::string& path, const std::vector<std::string>& lines) {
     try {
-        AppendListLog(path, lines, true);
+        appendListLog(path, lines, true);
     } catch (const std::runtime_error& e) {
         return e.what();
     }
@@ -27,9 +27,9 @@ std::string appendError(const std::string& path, const std::vector<std::string>&
 TEST(ListLog, AppendsEachLineWithCrLfAndAnEmptyLineAtTheEnd) {
     test_support::TempFolder folder;
     const std::string path = folder.path() + "/log.txt";
-    CreateListLog(path);
-    AppendListLog(path, {"one", "two"}, false);
-    AppendListLog(path, {"three"}, true);
+    createListLog(path);
+    appendListLog(path, {"one", "two"}, false);
+    appendListLog(path, {"three"}, true);
     EXPECT_EQ(test_support::readTextFile(path), "one\r\ntwo\r\nthree\r\n\r\n");
 }
 
@@ -64,7 +64,7 @@ TEST(ListLog, AnUncreatableLogNamesTheFileAndTheReason) {
     test_support::TempFolder folder;
     const std::string path = folder.path() + "/missing/log.txt";
     try {
-        CreateListLog(path);
+        createListLog(path);
         FAIL() << "created";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()),

@@ -14,7 +14,7 @@ TEST(StatusDisplay, RatesRoundHalvesToEven) {
     } rows[] = {{977, "488/sec "}, {975, "488/sec "}, {976, "488/sec "}, {3, "2/sec "},
                 {1, "0/sec "},     {2, "1/sec "},     {0, "0/sec "}};
     for (const auto& r : rows)
-        EXPECT_EQ(RatePanelText(r.count), r.text) << r.count;
+        EXPECT_EQ(ratePanelText(r.count), r.text) << r.count;
 }
 
 TEST(StatusDisplay, LedBarThresholds) {
@@ -29,13 +29,13 @@ TEST(StatusDisplay, LedBarThresholds) {
         {241, {1, 1, 1, 1, 1, 0}}, {242, {1, 1, 1, 1, 1, 1}},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(SignalLeds(r.groups), r.lit) << r.groups;
+        EXPECT_EQ(litSignalLeds(r.groups), r.lit) << r.groups;
 }
 
 TEST(StatusDisplay, ThresholdPanel) {
-    EXPECT_EQ(ThresholdPanelText(20), "THR: 20 [14]");
-    EXPECT_EQ(ThresholdPanelText(10), "THR: 10 [0A]");
-    EXPECT_EQ(ThresholdPanelText(200), "THR: 200 [C8]");
+    EXPECT_EQ(thresholdPanelText(20), "THR: 20 [14]");
+    EXPECT_EQ(thresholdPanelText(10), "THR: 10 [0A]");
+    EXPECT_EQ(thresholdPanelText(200), "THR: 200 [C8]");
 }
 
 } // namespace

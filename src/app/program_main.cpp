@@ -8,16 +8,15 @@
 #include "explorer/tfosis.h"
 #include "mainwindow/tfoinit.h"
 #include "mainwindow/tform1.h"
-#include "widgets/error_report.h"
-
 #include "veltrax_version.h"
-#include <QPushButton>
-#include <QSlider>
+#include "widgets/error_report.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
 
 #include <cfenv>
 

@@ -2,15 +2,16 @@
 // They read the controls and keep them, the caption and the START button in
 // step; the receiver does the library calls and writes their lines.
 
+#include "mainwindow/tform1.h"
+
 #include "base/number_text.h"
 #include "capture/receiver_report.h"
 #include "mainwindow/feed_server.h"
-#include "mainwindow/tform1.h"
 #include "settings/command_line.h"
 #include "veltrax_version.h"
 #include "widgets/tcolorbutton.h"
-
 #include "widgets/tmemo.h"
+
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // Every control of the main window at its pixel place, with its looks and its
 // start state. The window is laid out for 96 dpi and never resized, so all
-// geometry is absolute; handlers are connected separately (ConnectHandlers).
+// geometry is absolute; handlers are connected separately (connectHandlers).
 
 #include "mainwindow/tform1.h"
 

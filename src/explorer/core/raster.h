@@ -8,8 +8,9 @@
 //   so screen row 0 is never visible and window pixel row Y (from the top)
 //   shows screen row Y div 2 + 1.
 
+#include "base/number_text.h"
+
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -78,10 +79,7 @@ inline std::optional<ScreenPoint> TimeToScreen(double timeMs, int pos) {
     if (d < 0 || d > 64) return std::nullopt;
     const int row = static_cast<int>(d / 0.25);
     const double px = 2 * (d - row * 0.25) / 0.0005;
-    double x = std::floor(px);
-    const double rest = px - x;
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(x, 2) != 0)) x += 1;
-    return ScreenPoint{static_cast<int>(x), RasterHeightPx - 2 * row};
+    return ScreenPoint{static_cast<int>(roundHalfEven(px)), RasterHeightPx - 2 * row};
 }
 
 } // namespace veltrax
